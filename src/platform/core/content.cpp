@@ -1,0 +1,488 @@
+#include "platform/core/content.h"
+
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/registry.h"
+#include "platform/core/scene.h"
+
+namespace lb {
+
+namespace {
+struct Library {
+    std::string root;
+    std::map<std::string, std::unique_ptr<nlohmann::json>, std::less<>> json;
+    std::map<std::string, std::unique_ptr<Template>, std::less<>> templates;
+};
+Library& Lib() {
+    static Library lib;
+    return lib;
+}
+
+std::string DefaultRoot() {
+    if (const char* env = std::getenv("LINEBRAWL_CONTENT_DIR"); env && *env) return env;
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        for (auto dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path()) {
+            if (std::filesystem::is_directory(dir / "content" / "templates", ec)) return (dir / "content").string();
+        }
+    }
+#ifdef LB_CONTENT_DIR
+    return LB_CONTENT_DIR;
+#else
+    return "content";
+#endif
+}
+
+std::string Normalise(std::string_view path) {
+    std::string p(path);
+    if (p.size() < 5 || p.substr(p.size() - 5) != ".json") p += ".json";
+    return p;
+}
+}  // namespace
+
+void Content::SetRoot(std::string dir) {
+    Lib().root = std::move(dir);
+    ClearCache();
+}
+
+const std::string& Content::Root() {
+    if (Lib().root.empty()) Lib().root = DefaultRoot();
+    return Lib().root;
+}
+
+void Content::ClearCache() {
+    Lib().templates.clear();
+    Lib().json.clear();
+}
+
+bool Content::Exists(std::string_view path) {
+    return std::filesystem::exists(std::filesystem::path(Root()) / Normalise(path));
+}
+
+const nlohmann::json& Content::Json(std::string_view path) {
+    std::string key = Normalise(path);
+    auto& lib = Lib();
+    if (auto it = lib.json.find(key); it != lib.json.end()) return *it->second;
+    auto full = std::filesystem::path(Root()) / key;
+    std::ifstream in(full);
+    if (!in) throw ContentError("content/" + key + ": file not found (content root " + Root() + ")");
+    nlohmann::json j;
+    try {
+        j = nlohmann::json::parse(in, nullptr, true, /*ignore_comments=*/true);
+    } catch (const nlohmann::json::parse_error& e) {
+        throw ContentError("content/" + key + ": not valid JSON: " + e.what());
+    }
+    if (j.is_object() && j.contains("base")) {
+        if (!j["base"].is_string()) throw ContentError("content/" + key + ": base: expected a template path");
+        nlohmann::json merged = Json(j["base"].get<std::string>());
+        j.erase("base");
+        merged.merge_patch(j);
+        j = std::move(merged);
+    }
+    auto& slot = lib.json[key];
+    slot = std::make_unique<nlohmann::json>(std::move(j));
+    return *slot;
+}
+
+const Template& Content::GetTemplate(std::string_view path) {
+    std::string key = Normalise(path);
+    auto& lib = Lib();
+    if (auto it = lib.templates.find(key); it != lib.templates.end()) return *it->second;
+    const nlohmann::json& j = Json(key);
+    if (!j.is_object()) throw ContentError("content/" + key + ": a template must be a JSON object");
+    auto& slot = lib.templates[key];
+    slot = std::make_unique<Template>(key, j);
+    return *slot;
+}
+
+// ---------------------------------------------------------------------------
+
+struct InstantiateContext {
+    Scene* scene = nullptr;
+    GameObject* root = nullptr;
+};
+
+ContentReader::ContentReader(const nlohmann::json& j, std::string file, std::string where, InstantiateContext* ctx)
+    : j_(j), file_(std::move(file)), where_(std::move(where)), ctx_(ctx) {}
+
+std::string ContentReader::Where(std::string_view key) const {
+    std::string w = "content/" + file_ + ": " + where_;
+    if (!key.empty()) w += (where_.empty() ? "" : ".") + std::string(key);
+    return w;
+}
+
+void ContentReader::Fail(std::string_view key, std::string_view message) const {
+    throw ContentError(Where(key) + ": " + std::string(message));
+}
+
+bool ContentReader::Has(std::string_view key) const {
+    return j_.is_object() && j_.find(key) != j_.end() && !j_.find(key)->is_null();
+}
+
+const nlohmann::json& ContentReader::At(std::string_view key) const {
+    auto it = j_.find(key);
+    if (it == j_.end()) Fail(key, "missing");
+    return *it;
+}
+
+float ContentReader::Float(std::string_view key, float def) const {
+    if (!Has(key)) return def;
+    const auto& v = At(key);
+    if (!v.is_number()) Fail(key, "expected a number");
+    return v.get<float>();
+}
+
+int ContentReader::Int(std::string_view key, int def) const {
+    if (!Has(key)) return def;
+    const auto& v = At(key);
+    if (!v.is_number_integer()) Fail(key, "expected an integer");
+    return v.get<int>();
+}
+
+bool ContentReader::Bool(std::string_view key, bool def) const {
+    if (!Has(key)) return def;
+    const auto& v = At(key);
+    if (!v.is_boolean()) Fail(key, "expected true or false");
+    return v.get<bool>();
+}
+
+std::string ContentReader::String(std::string_view key, std::string_view def) const {
+    if (!Has(key)) return std::string(def);
+    const auto& v = At(key);
+    if (!v.is_string()) Fail(key, "expected a string");
+    return v.get<std::string>();
+}
+
+float ContentReader::RequireFloat(std::string_view key) const {
+    if (!Has(key)) Fail(key, "missing");
+    return Float(key, 0);
+}
+int ContentReader::RequireInt(std::string_view key) const {
+    if (!Has(key)) Fail(key, "missing");
+    return Int(key, 0);
+}
+std::string ContentReader::RequireString(std::string_view key) const {
+    if (!Has(key)) Fail(key, "missing");
+    return String(key);
+}
+
+namespace {
+bool NumberArray(const nlohmann::json& v, size_t minN, size_t maxN) {
+    if (!v.is_array() || v.size() < minN || v.size() > maxN) return false;
+    for (auto& e : v)
+        if (!e.is_number()) return false;
+    return true;
+}
+}  // namespace
+
+Vec2 ContentReader::Vector2(std::string_view key, Vec2 def) const {
+    if (!Has(key)) return def;
+    const auto& v = At(key);
+    if (!NumberArray(v, 2, 2)) Fail(key, "expected [x, y]");
+    return {v[0].get<float>(), v[1].get<float>()};
+}
+
+Vec3 ContentReader::Vector3(std::string_view key, Vec3 def) const {
+    if (!Has(key)) return def;
+    const auto& v = At(key);
+    if (!NumberArray(v, 3, 3)) Fail(key, "expected [x, y, z]");
+    return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+}
+
+Quat ContentReader::Rotation(std::string_view key, Quat def) const {
+    if (!Has(key)) return def;
+    return Quat::Euler(Vector3(key));
+}
+
+namespace {
+bool ParseHexColor(const std::string& s, Color& out) {
+    if (s.size() != 7 && s.size() != 9) return false;
+    if (s[0] != '#') return false;
+    unsigned v[4] = {0, 0, 0, 255};
+    for (size_t i = 0; i < (s.size() - 1) / 2; ++i) {
+        std::string part = s.substr(1 + i * 2, 2);
+        char* end = nullptr;
+        v[i] = static_cast<unsigned>(std::strtoul(part.c_str(), &end, 16));
+        if (!end || *end) return false;
+    }
+    out = Color::Bytes(v[0], v[1], v[2], v[3]);
+    return true;
+}
+}  // namespace
+
+Color ContentReader::ColorValue(std::string_view key, Color def) const {
+    if (!Has(key)) return def;
+    const auto& v = At(key);
+    if (v.is_string()) {
+        Color c;
+        if (!ParseHexColor(v.get<std::string>(), c)) Fail(key, "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
+        return c;
+    }
+    if (!NumberArray(v, 3, 4)) Fail(key, "expected a colour [r, g, b] or [r, g, b, a] in 0..255");
+    return Color::Bytes(v[0].get<int>(), v[1].get<int>(), v[2].get<int>(), v.size() > 3 ? v[3].get<int>() : 255);
+}
+
+std::vector<Color> ContentReader::Colors(std::string_view key) const {
+    std::vector<Color> out;
+    if (!Has(key)) return out;
+    const auto& v = At(key);
+    if (!v.is_array()) Fail(key, "expected a list of colours");
+    for (size_t i = 0; i < v.size(); ++i) {
+        nlohmann::json wrap = nlohmann::json::object();
+        wrap["c"] = v[i];
+        ContentReader r(wrap, file_, Where(key).substr(0) + "[" + std::to_string(i) + "]", ctx_);
+        out.push_back(r.ColorValue("c"));
+    }
+    return out;
+}
+
+AnimationCurve ContentReader::Curve(std::string_view key, AnimationCurve def) const {
+    if (!Has(key)) return def;
+    const auto& v = At(key);
+    if (!v.is_array() || v.empty()) Fail(key, "expected a curve [[t, v], ...]");
+    std::vector<std::pair<float, float>> pts;
+    std::vector<CurveKey> keys;
+    bool tangents = false;
+    for (auto& k : v) {
+        if (NumberArray(k, 4, 4)) tangents = true;
+        else if (!NumberArray(k, 2, 2)) Fail(key, "each curve key is [t, v] or [t, v, inTangent, outTangent]");
+    }
+    float prevT = -1e30f;
+    for (auto& k : v) {
+        float t = k[0].get<float>();
+        if (t < prevT) Fail(key, "curve keys must be in time order");
+        prevT = t;
+        pts.emplace_back(t, k[1].get<float>());
+        if (tangents) {
+            CurveKey ck{t, k[1].get<float>(), 0, 0};
+            if (k.size() == 4) {
+                ck.inTangent = k[2].get<float>();
+                ck.outTangent = k[3].get<float>();
+            }
+            keys.push_back(ck);
+        }
+    }
+    return tangents ? AnimationCurve(keys) : AnimationCurve::Linear(pts);
+}
+
+std::vector<float> ContentReader::Floats(std::string_view key) const {
+    std::vector<float> out;
+    if (!Has(key)) return out;
+    const auto& v = At(key);
+    if (!NumberArray(v, 0, 1u << 20)) Fail(key, "expected a list of numbers");
+    for (auto& e : v) out.push_back(e.get<float>());
+    return out;
+}
+
+std::vector<int> ContentReader::Ints(std::string_view key) const {
+    std::vector<int> out;
+    if (!Has(key)) return out;
+    const auto& v = At(key);
+    if (!v.is_array()) Fail(key, "expected a list of integers");
+    for (auto& e : v) {
+        if (!e.is_number_integer()) Fail(key, "expected a list of integers");
+        out.push_back(e.get<int>());
+    }
+    return out;
+}
+
+std::vector<std::string> ContentReader::Strings(std::string_view key) const {
+    std::vector<std::string> out;
+    if (!Has(key)) return out;
+    const auto& v = At(key);
+    if (!v.is_array()) Fail(key, "expected a list of strings");
+    for (auto& e : v) {
+        if (!e.is_string()) Fail(key, "expected a list of strings");
+        out.push_back(e.get<std::string>());
+    }
+    return out;
+}
+
+ContentReader ContentReader::Child(std::string_view key) const {
+    const auto& v = At(key);
+    if (!v.is_object()) Fail(key, "expected an object");
+    return ContentReader(v, file_, where_.empty() ? std::string(key) : where_ + "." + std::string(key), ctx_);
+}
+
+std::vector<ContentReader> ContentReader::Objects(std::string_view key) const {
+    std::vector<ContentReader> out;
+    if (!Has(key)) return out;
+    const auto& v = At(key);
+    if (!v.is_array()) Fail(key, "expected a list of objects");
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (!v[i].is_object()) Fail(key, "expected a list of objects");
+        out.emplace_back(v[i], file_, (where_.empty() ? "" : where_ + ".") + std::string(key) + "[" + std::to_string(i) + "]",
+                         ctx_);
+    }
+    return out;
+}
+
+GameObject* ContentReader::RootObject() const { return ctx_ ? ctx_->root : nullptr; }
+
+namespace {
+GameObject* ResolvePath(InstantiateContext* ctx, const std::string& path) {
+    if (!ctx || !ctx->root) return nullptr;
+    if (!path.empty() && path[0] == '/') return ctx->scene->Find(path.substr(1));
+    if (path.empty() || path == ".") return ctx->root;
+    return ctx->root->Find(path);
+}
+}  // namespace
+
+GameObject* ContentReader::ObjectAt(std::string_view key) const {
+    if (!Has(key)) return nullptr;
+    const auto& v = At(key);
+    if (!v.is_string()) Fail(key, "expected an object path");
+    GameObject* g = ResolvePath(ctx_, v.get<std::string>());
+    if (!g) Fail(key, "no object at path '" + v.get<std::string>() + "'");
+    return g;
+}
+
+std::vector<GameObject*> ContentReader::ObjectsAt(std::string_view key) const {
+    std::vector<GameObject*> out;
+    for (auto& p : Strings(key)) {
+        GameObject* g = ResolvePath(ctx_, p);
+        if (!g) Fail(key, "no object at path '" + p + "'");
+        out.push_back(g);
+    }
+    return out;
+}
+
+const Template* ContentReader::TemplateRef(std::string_view key) const {
+    if (!Has(key)) return nullptr;
+    std::string p = String(key);
+    try {
+        return &Content::GetTemplate(p);
+    } catch (const ContentError& e) {
+        Fail(key, std::string("template '") + p + "': " + e.what());
+    }
+}
+
+std::vector<const Template*> ContentReader::TemplateList(std::string_view key) const {
+    std::vector<const Template*> out;
+    for (auto& p : Strings(key)) {
+        try {
+            out.push_back(&Content::GetTemplate(p));
+        } catch (const ContentError& e) {
+            Fail(key, std::string("template '") + p + "': " + e.what());
+        }
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// Instantiation
+
+namespace {
+struct PendingLoad {
+    Component* component;
+    const nlohmann::json* json;
+    std::string file;
+    std::string where;
+    InstantiateContext* ctx;
+};
+
+struct Builder {
+    Scene& scene;
+    std::deque<InstantiateContext> contexts;
+    std::vector<PendingLoad> loads;
+    GameObject* top = nullptr;  // first object built, for clean-up on error
+
+    void ApplyNode(GameObject* g, const ContentReader& r) {
+        if (r.Has("name")) g->name = r.String("name");
+        if (r.Has("tag")) g->tag = r.String("tag");
+        if (r.Has("layer")) g->SetLayer(r.Int("layer", 0));
+        if (r.Has("position")) g->transform().SetLocalPosition(r.Vector3("position"));
+        if (r.Has("rotation")) g->transform().SetLocalRotation(r.Rotation("rotation"));
+        if (r.Has("scale")) g->transform().SetLocalScale(r.Vector3("scale", Vec3::One()));
+        if (r.Has("active") && !r.Bool("active", true)) g->SetActive(false);
+    }
+
+    void AddParts(GameObject* g, const nlohmann::json& node, const std::string& file, const std::string& where,
+                  InstantiateContext* ctx) {
+        if (auto it = node.find("components"); it != node.end()) {
+            if (!it->is_array()) throw ContentError("content/" + file + ": " + where + ".components: expected a list");
+            for (size_t i = 0; i < it->size(); ++i) {
+                const auto& cj = (*it)[i];
+                std::string cw = where + ".components[" + std::to_string(i) + "]";
+                if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
+                    throw ContentError("content/" + file + ": " + cw + ".type: expected a component type name");
+                std::string type = cj["type"].get<std::string>();
+                Component* c = g->AddComponentByName(type);
+                if (!c) throw ContentError("content/" + file + ": " + cw + ".type: unknown component '" + type + "'");
+                if (cj.contains("enabled") && cj["enabled"].is_boolean() && !cj["enabled"].get<bool>())
+                    c->SetEnabled(false);
+                loads.push_back({c, &cj, file, cw + " (" + type + ")", ctx});
+            }
+        }
+        if (auto it = node.find("children"); it != node.end()) {
+            if (!it->is_array()) throw ContentError("content/" + file + ": " + where + ".children: expected a list");
+            for (size_t i = 0; i < it->size(); ++i) Build((*it)[i], file, where, g, ctx);
+        }
+    }
+
+    GameObject* Build(const nlohmann::json& node, const std::string& file, const std::string& parentWhere,
+                      GameObject* parent, InstantiateContext* ctx) {
+        if (!node.is_object()) throw ContentError("content/" + file + ": " + parentWhere + ": expected an object node");
+        std::string name = node.contains("name") && node["name"].is_string() ? node["name"].get<std::string>()
+                                                                              : std::string("Object");
+        std::string where = parentWhere.empty() ? name : parentWhere + "/" + name;
+        ContentReader r(node, file, where, ctx);
+        GameObject* g = nullptr;
+        if (node.contains("template")) {
+            const Template& nested = Content::GetTemplate(r.String("template"));
+            g = BuildRoot(nested, parent);
+        } else {
+            g = scene.CreateObject(name, parent);
+            if (!ctx) {  // the root of a template
+                contexts.push_back({&scene, g});
+                ctx = &contexts.back();
+            }
+        }
+        ApplyNode(g, r);
+        AddParts(g, node, file, where, ctx);
+        return g;
+    }
+
+    GameObject* BuildRoot(const Template& t, GameObject* parent) {
+        const auto& j = t.Json();
+        std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "Object";
+        GameObject* g = scene.CreateObject(name, parent);
+        if (!top) top = g;
+        contexts.push_back({&scene, g});
+        InstantiateContext* ctx = &contexts.back();
+        ContentReader r(j, t.Path(), name, ctx);
+        ApplyNode(g, r);
+        if (j.contains("template")) throw ContentError("content/" + t.Path() + ": a template root cannot nest a template");
+        AddParts(g, j, t.Path(), name, ctx);
+        return g;
+    }
+};
+}  // namespace
+
+GameObject* Scene::Instantiate(const Template& tmpl, const Vec3& position, const Quat& rotation, GameObject* parent) {
+    BeginBatch();
+    Builder b{*this, {}, {}, nullptr};
+    GameObject* root = nullptr;
+    try {
+        root = b.BuildRoot(tmpl, parent);
+        root->transform().SetPosition(position);
+        root->transform().SetRotation(rotation);
+        for (auto& l : b.loads) {
+            ContentReader r(*l.json, l.file, l.where, l.ctx);
+            l.component->Load(r);
+        }
+    } catch (...) {
+        if (b.top) DestroyImmediate(b.top);
+        EndBatch();
+        throw;
+    }
+    EndBatch();
+    return root;
+}
+
+}  // namespace lb

@@ -1,0 +1,319 @@
+#include "platform/core/scene.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace lb {
+
+Scene::Scene(uint32_t seed) : random(seed), scheduler_(this) {}
+
+Scene::~Scene() {
+    tearingDown_ = true;
+    scheduler_.StopAll();
+    // Objects go before the systems: their components detach from physics, audio and input.
+    while (!roots_.empty()) DestroyNow(roots_.back());
+    objects_.clear();
+    systems_.clear();
+}
+
+GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
+    auto obj = std::make_unique<GameObject>(this, std::move(name));
+    GameObject* raw = obj.get();
+    objects_.push_back(std::move(obj));
+    roots_.push_back(raw);
+    if (parent) raw->SetParent(parent, false);
+    return raw;
+}
+
+void Scene::OnParentChanged(GameObject* obj, GameObject* oldParent) {
+    if (!oldParent && obj->Parent()) std::erase(roots_, obj);
+    else if (oldParent && !obj->Parent()) roots_.push_back(obj);
+}
+
+void Scene::OnComponentAdded(Component* c) {
+    components_.push_back(c);
+    if (!c->gameObject()->activeInHierarchy()) return;  // wakes on first activation
+    if (batch_ > 0) batchWake_.push_back(c);
+    else Wake(c);
+}
+
+void Scene::EndBatch() {
+    if (--batch_ > 0) return;
+    auto list = std::move(batchWake_);
+    batchWake_.clear();
+    for (Component* c : list)
+        if (c->gameObject()->activeInHierarchy() && !c->awake_) Wake(c);
+}
+
+void Scene::Wake(Component* c) {
+    if (c->awake_ || c->destroying_) return;
+    c->awake_ = true;
+    c->Awake();
+    if (c->destroying_ || !c->gameObject()->activeInHierarchy()) return;
+    if (c->enabled_) {
+        c->OnEnable();
+        QueueStart(c);
+    }
+}
+
+void Scene::QueueStart(Component* c) {
+    if (c->started_ || c->startQueued_) return;
+    c->startQueued_ = true;
+    pendingStart_.push_back(Ref<Component>(c));
+}
+
+void Scene::RunPendingStarts() {
+    while (!pendingStart_.empty()) {
+        auto list = std::move(pendingStart_);
+        pendingStart_.clear();
+        for (auto& r : list) {
+            Component* c = r.Get();
+            if (!c) continue;
+            c->startQueued_ = false;
+            if (c->started_ || !c->isActiveAndEnabled()) continue;
+            c->started_ = true;
+            c->Start();
+        }
+    }
+}
+
+namespace {
+template <class Fn>
+void VisitTree(GameObject* g, Fn&& fn) {
+    fn(g);
+    auto children = g->Children();  // callbacks may re-parent
+    for (auto* ch : children) VisitTree(ch, fn);
+}
+}  // namespace
+
+void Scene::OnActivated(GameObject* obj) {
+    std::vector<Component*> list;
+    VisitTree(obj, [&](GameObject* g) {
+        if (!g->activeInHierarchy()) return;
+        for (auto& c : g->components_) list.push_back(c.get());
+    });
+    for (Component* c : list) {
+        if (c->destroying_ || !c->gameObject()->activeInHierarchy()) continue;
+        if (batch_ > 0 && !c->awake_) {
+            batchWake_.push_back(c);
+            continue;
+        }
+        if (!c->awake_) {
+            Wake(c);
+        } else if (c->enabled_) {
+            c->OnEnable();
+            QueueStart(c);
+        }
+    }
+}
+
+void Scene::OnDeactivated(GameObject* obj) {
+    std::vector<Component*> list;
+    VisitTree(obj, [&](GameObject* g) {
+        for (auto& c : g->components_) list.push_back(c.get());
+    });
+    for (Component* c : list) {
+        scheduler_.StopOwner(c);
+        if (c->awake_ && c->enabled_ && !c->destroying_) c->OnDisable();
+    }
+}
+
+void Scene::OnComponentEnabledChanged(Component* c, bool enabled) {
+    if (!c->awake_ || !c->gameObject()->activeInHierarchy() || c->destroying_) return;
+    if (enabled) {
+        c->OnEnable();
+        QueueStart(c);
+    } else {
+        c->OnDisable();
+    }
+}
+
+void Scene::MarkDestroying(GameObject* obj) {
+    VisitTree(obj, [](GameObject* g) { g->destroying_ = true; });
+}
+
+void Scene::Destroy(GameObject* obj, float delay) {
+    if (!obj || obj->destroying_) return;
+    if (delay <= 0) MarkDestroying(obj);
+    destroyQueue_.push_back({Ref<GameObject>(obj), {}, time.time + std::max(0.0f, delay)});
+}
+
+void Scene::Destroy(Component* c) {
+    if (!c || c->destroying_) return;
+    destroyQueue_.push_back({{}, Ref<Component>(c), time.time});
+}
+
+void Scene::DestroyImmediate(GameObject* obj) {
+    if (obj) DestroyNow(obj);
+}
+
+void Scene::DestroyComponentNow(Component* c) {
+    if (c->awake_ && c->enabled_ && c->gameObject()->activeInHierarchy() && !c->destroying_) c->OnDisable();
+    c->destroying_ = true;
+    if (c->awake_) c->OnDestroy();
+    scheduler_.StopOwner(c);
+    std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
+    std::replace(batchWake_.begin(), batchWake_.end(), c, static_cast<Component*>(nullptr));
+    std::erase(batchWake_, nullptr);
+}
+
+void Scene::DestroyNow(GameObject* obj) {
+    // Children first, like a stack unwinding: a part never outlives its parent.
+    auto children = obj->children_;
+    for (auto it = children.rbegin(); it != children.rend(); ++it) DestroyNow(*it);
+
+    bool wasActive = obj->activeInHierarchy_;
+    for (auto& c : obj->components_) {
+        if (c->awake_ && c->enabled_ && wasActive) c->OnDisable();
+        c->destroying_ = true;
+    }
+    for (auto& c : obj->components_) {
+        if (c->awake_) c->OnDestroy();
+        scheduler_.StopOwner(c.get());
+    }
+    obj->destroying_ = true;
+    for (auto& c : obj->components_) {
+        Component* raw = c.get();
+        std::replace(components_.begin(), components_.end(), raw, static_cast<Component*>(nullptr));
+    }
+    if (!batchWake_.empty()) {
+        std::erase_if(batchWake_, [obj](Component* c) { return c->gameObject() == obj; });
+    }
+    if (obj->parent_) std::erase(obj->parent_->children_, obj);
+    else std::erase(roots_, obj);
+    obj->parent_ = nullptr;
+    auto it = std::find_if(objects_.begin(), objects_.end(), [obj](auto& p) { return p.get() == obj; });
+    if (it != objects_.end()) {
+        // Move out first: the destructor of a component may look the scene up again.
+        auto doomed = std::move(*it);
+        objects_.erase(it);
+        doomed.reset();
+    }
+}
+
+void Scene::ProcessDestroyQueue() {
+    if (destroyQueue_.empty()) return;
+    std::vector<PendingDestroy> later;
+    auto list = std::move(destroyQueue_);
+    destroyQueue_.clear();
+    for (auto& d : list) {
+        if (d.at > time.time + 1e-9) {
+            later.push_back(std::move(d));
+            continue;
+        }
+        if (auto* g = d.obj.Get()) DestroyNow(g);
+        if (auto* c = d.comp.Get()) {
+            GameObject* owner = c->gameObject();
+            DestroyComponentNow(c);
+            std::erase_if(owner->components_, [c](auto& p) { return p.get() == c; });
+        }
+    }
+    for (auto& d : destroyQueue_) later.push_back(std::move(d));
+    destroyQueue_ = std::move(later);
+    std::erase(components_, nullptr);
+}
+
+GameObject* Scene::LoadScene(const Template* sceneTemplate) {
+    auto roots = roots_;
+    for (auto* r : roots)
+        if (!r->KeptOnLoad()) DestroyNow(r);
+    std::erase(components_, nullptr);
+    return sceneTemplate ? Instantiate(*sceneTemplate) : nullptr;
+}
+
+GameObject* Scene::Find(std::string_view nameOrPath) const {
+    if (nameOrPath.find('/') != std::string_view::npos) {
+        size_t slash = nameOrPath.find('/');
+        std::string_view first = nameOrPath.substr(0, slash);
+        for (auto* r : roots_)
+            if (r->name == first && r->activeInHierarchy())
+                if (auto* g = r->Find(nameOrPath.substr(slash + 1)); g && g->activeInHierarchy()) return g;
+        return nullptr;
+    }
+    for (auto& o : objects_)
+        if (o->name == nameOrPath && o->activeInHierarchy() && !o->destroying_) return o.get();
+    return nullptr;
+}
+
+GameObject* Scene::FindWithTag(std::string_view tag) const {
+    for (auto& o : objects_)
+        if (o->tag == tag && o->activeInHierarchy() && !o->destroying_) return o.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> Scene::FindAllWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    for (auto& o : objects_)
+        if (o->tag == tag && o->activeInHierarchy() && !o->destroying_) out.push_back(o.get());
+    return out;
+}
+
+template <class Fn>
+void Scene::ForEachLive(Fn fn) {
+    size_t n = components_.size();
+    for (size_t i = 0; i < n && i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (!c || !c->started_ || !c->enabled_ || c->destroying_ || !c->gameObject()->activeInHierarchy()) continue;
+        fn(c);
+    }
+}
+
+void Scene::Frame(float realDeltaTime, const std::function<void()>& draw) {
+    time.unscaledDeltaTime = realDeltaTime;
+    float scaled = std::min(realDeltaTime, time.maximumDeltaTime) * std::max(0.0f, time.timeScale);
+    time.frameDeltaTime = scaled;
+    time.time += scaled;
+    time.unscaledTime += realDeltaTime;
+
+    RunPendingStarts();
+
+    accumulator_ += scaled;
+    constexpr int kMaxStepsPerFrame = 8;
+    int steps = 0;
+    while (time.fixedDeltaTime > 0 && accumulator_ + 1e-7 >= time.fixedDeltaTime) {
+        if (steps++ == kMaxStepsPerFrame) {
+            accumulator_ = 0;  // too far behind: drop the debt rather than spiral
+            break;
+        }
+        const float step = time.fixedDeltaTime;
+        time.inFixedStep = true;
+        time.fixedTime += step;
+        ForEachLive([](Component* c) { c->FixedUpdate(); });
+        for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->PhysicsStep(*this, step);
+        ++physicsSteps_;
+        scheduler_.ResumePhysicsStep(physicsSteps_);
+        time.inFixedStep = false;
+        accumulator_ -= step;
+        RunPendingStarts();
+    }
+
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->BeginFrame(*this);
+    ForEachLive([](Component* c) { c->Update(); });
+    scheduler_.ResumeFrame(time.frameCount, time.time, time.unscaledTime);
+    ForEachLive([](Component* c) { c->LateUpdate(); });
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->LateFrame(*this);
+    if (draw) draw();
+    scheduler_.ResumeEndOfFrame(time.frameCount);
+    ProcessDestroyQueue();
+    ++time.frameCount;
+}
+
+void Scene::RunFrames(int count) {
+    float dt = 1.0f / static_cast<float>(std::max(1, time.targetFrameRate));
+    for (int i = 0; i < count; ++i) Frame(dt);
+}
+
+void Scene::RunSeconds(float realSeconds) {
+    int frames = static_cast<int>(std::lround(realSeconds * std::max(1, time.targetFrameRate)));
+    RunFrames(frames);
+}
+
+void Scene::SetApplicationPaused(bool paused) {
+    std::vector<Ref<Component>> list;
+    for (Component* c : components_)
+        if (c && c->awake_ && !c->destroying_) list.emplace_back(c);
+    for (auto& r : list)
+        if (auto* c = r.Get()) c->OnApplicationPause(paused);
+}
+
+}  // namespace lb

@@ -1,0 +1,152 @@
+// The running world: object tree, components, systems, clocks, random source
+// and routines. Each test builds its own Scene; nothing here is global.
+//
+// Order of one frame (Frame()):
+//   1. clocks advance (game time = real time x timeScale, capped)
+//   2. pending Start() calls
+//   3. while a whole physics step of game time is owed: FixedUpdate of every
+//      component, systems' PhysicsStep (the physics layer steps, writes poses
+//      back and delivers contacts), routines waiting a physics step, Start()s
+//   4. systems' BeginFrame (input), then Update of every component
+//   5. routines waiting a frame or game/real seconds
+//   6. LateUpdate of every component, systems' LateFrame
+//   7. drawing (the caller's draw callback; none headless)
+//   8. routines waiting the end of the frame
+//   9. destruction of everything destroyed during the frame (or whose delay ran out)
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/game_object.h"
+#include "platform/core/math.h"
+#include "platform/core/random.h"
+#include "platform/core/scene_system.h"
+#include "platform/core/scheduler.h"
+#include "platform/core/time.h"
+
+namespace lb {
+
+class Template;
+
+class Scene {
+public:
+    explicit Scene(uint32_t seed = 1);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    Time time;
+    Random random;
+
+    // Objects
+    GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
+    /// Builds a fresh object tree from a template; components wake once the whole tree is loaded.
+    GameObject* Instantiate(const Template& tmpl, const Vec3& position = {}, const Quat& rotation = {},
+                            GameObject* parent = nullptr);
+    /// Destroys at the end of the frame, or after `delay` seconds of game time.
+    void Destroy(GameObject* obj, float delay = 0);
+    void Destroy(Component* c);
+    /// Destroys at once; not for use from inside callbacks of the destroyed objects.
+    void DestroyImmediate(GameObject* obj);
+    /// Destroys every root object not marked to survive scene loads, then builds the template.
+    GameObject* LoadScene(const Template* sceneTemplate);
+
+    const std::vector<GameObject*>& Roots() const { return roots_; }
+    size_t ObjectCount() const { return objects_.size(); }
+    /// An active object with that name; a path with '/' is searched from the roots.
+    GameObject* Find(std::string_view nameOrPath) const;
+    GameObject* FindWithTag(std::string_view tag) const;
+    std::vector<GameObject*> FindAllWithTag(std::string_view tag) const;
+
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (Component* c : components_) {
+            if (!c || c->destroying_) continue;
+            if (!includeInactive && !c->gameObject()->activeInHierarchy()) continue;
+            if (auto* t = dynamic_cast<T*>(c)) return t;
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (Component* c : components_) {
+            if (!c || c->destroying_) continue;
+            if (!includeInactive && !c->gameObject()->activeInHierarchy()) continue;
+            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        }
+        return out;
+    }
+
+    // Systems
+    template <class T>
+    T* GetSystem() const {
+        for (auto& s : systems_)
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    T* AddSystem(std::unique_ptr<T> s) {
+        T* raw = s.get();
+        systems_.push_back(std::move(s));
+        return raw;
+    }
+
+    // Frame loop
+    void Frame(float realDeltaTime, const std::function<void()>& draw = {});
+    /// Runs frames of exactly 1/targetFrameRate real seconds (the headless clock).
+    void RunFrames(int count);
+    void RunSeconds(float realSeconds);
+    long PhysicsStepCount() const { return physicsSteps_; }
+    /// The application went to the background (true) or came back (false).
+    void SetApplicationPaused(bool paused);
+
+    // Routines not owned by a component.
+    RoutineScheduler& Routines() { return scheduler_; }
+    RoutineHandle StartRoutine(Routine r) { return scheduler_.Start(std::move(r), nullptr); }
+
+    // Used by GameObject and Component.
+    void OnComponentAdded(Component* c);
+    void OnActivated(GameObject* obj);
+    void OnDeactivated(GameObject* obj);
+    void OnComponentEnabledChanged(Component* c, bool enabled);
+    void OnParentChanged(GameObject* obj, GameObject* oldParent);
+    /// While > 0 new components wait to wake until EndBatch.
+    void BeginBatch() { ++batch_; }
+    void EndBatch();
+
+private:
+    void Wake(Component* c);
+    void QueueStart(Component* c);
+    void RunPendingStarts();
+    void MarkDestroying(GameObject* obj);
+    void DestroyNow(GameObject* obj);
+    void DestroyComponentNow(Component* c);
+    void ProcessDestroyQueue();
+    template <class Fn>
+    void ForEachLive(Fn fn);
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<GameObject*> roots_;
+    std::vector<Component*> components_;
+    std::vector<Ref<Component>> pendingStart_;
+    std::vector<Component*> batchWake_;
+    struct PendingDestroy {
+        Ref<GameObject> obj;
+        Ref<Component> comp;
+        double at;
+    };
+    std::vector<PendingDestroy> destroyQueue_;
+    std::vector<std::unique_ptr<SceneSystem>> systems_;
+    RoutineScheduler scheduler_;
+    double accumulator_ = 0;
+    long physicsSteps_ = 0;
+    int batch_ = 0;
+    bool tearingDown_ = false;
+};
+
+}  // namespace lb

@@ -1,0 +1,71 @@
+#include "platform/core/transform.h"
+
+#include "platform/core/game_object.h"
+
+namespace lb {
+
+Transform* Transform::Parent() const {
+    GameObject* p = owner_->Parent();
+    return p ? &p->transform() : nullptr;
+}
+
+Vec3 Transform::Position() const {
+    const Transform* p = Parent();
+    return p ? p->TransformPoint(localPosition_) : localPosition_;
+}
+
+Quat Transform::Rotation() const {
+    const Transform* p = Parent();
+    return p ? p->Rotation() * localRotation_ : localRotation_;
+}
+
+Vec3 Transform::LossyScale() const {
+    const Transform* p = Parent();
+    return p ? Vec3::Scale(p->LossyScale(), localScale_) : localScale_;
+}
+
+Vec3 Transform::TransformPoint(const Vec3& local) const {
+    return Position() + Rotation() * Vec3::Scale(local, LossyScale());
+}
+
+Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
+    Vec3 d = Rotation().Inverse() * (world - Position());
+    Vec3 s = LossyScale();
+    auto safe = [](float v) { return std::fabs(v) < 1e-8f ? 1.0f : v; };
+    return {d.x / safe(s.x), d.y / safe(s.y), d.z / safe(s.z)};
+}
+
+void Transform::SetPosition(const Vec3& p) {
+    const Transform* parent = Parent();
+    SetLocalPosition(parent ? parent->InverseTransformPoint(p) : p);
+}
+
+void Transform::SetRotation(const Quat& q) {
+    const Transform* parent = Parent();
+    SetLocalRotation(parent ? parent->Rotation().Inverse() * q : q);
+}
+
+void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
+    const Transform* parent = Parent();
+    if (!parent) {
+        localPosition_ = p;
+        localRotation_ = q.Normalized();
+    } else {
+        Quat pr = parent->Rotation();
+        Vec3 pp = parent->Position();
+        Vec3 ps = parent->LossyScale();
+        auto safe = [](float v) { return std::fabs(v) < 1e-8f ? 1.0f : v; };
+        Vec3 d = pr.Inverse() * (p - pp);
+        localPosition_ = {d.x / safe(ps.x), d.y / safe(ps.y), d.z / safe(ps.z)};
+        localRotation_ = (pr.Inverse() * q).Normalized();
+    }
+    ++version_;
+}
+
+void Transform::LookAt(const Vec3& target, const Vec3& worldUp) {
+    Vec3 dir = target - Position();
+    if (dir.SqrMagnitude() < 1e-12f) return;
+    SetRotation(Quat::LookRotation(dir, worldUp));
+}
+
+}  // namespace lb

@@ -1,0 +1,151 @@
+// The frame loop: callback order, fixed steps under time scales, start/awake rules.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/scene.h"
+
+using namespace lb;
+
+namespace {
+std::vector<std::string>* g_log = nullptr;
+
+class Recorder : public Component {
+public:
+    LB_COMPONENT(Recorder)
+    std::string id = "r";
+    void Awake() override { g_log->push_back(id + ".Awake"); }
+    void OnEnable() override { g_log->push_back(id + ".OnEnable"); }
+    void Start() override { g_log->push_back(id + ".Start"); }
+    void FixedUpdate() override { g_log->push_back(id + ".FixedUpdate"); }
+    void Update() override { g_log->push_back(id + ".Update"); }
+    void LateUpdate() override { g_log->push_back(id + ".LateUpdate"); }
+    void OnDisable() override { g_log->push_back(id + ".OnDisable"); }
+    void OnDestroy() override { g_log->push_back(id + ".OnDestroy"); }
+};
+
+class StepCounter : public SceneSystem {
+public:
+    int steps = 0;
+    std::vector<float> dts;
+    void PhysicsStep(Scene&, float dt) override {
+        ++steps;
+        dts.push_back(dt);
+    }
+};
+
+struct LoopTest : ::testing::Test {
+    std::vector<std::string> log;
+    void SetUp() override { g_log = &log; }
+    void TearDown() override { g_log = nullptr; }
+};
+}  // namespace
+
+TEST_F(LoopTest, CallbackOrderWithinFrames) {
+    Scene s;
+    auto* r = s.CreateObject("a")->AddComponent<Recorder>();
+    (void)r;
+    EXPECT_EQ(log, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
+    log.clear();
+    s.Frame(1.0f / 60.0f, [&] { log.push_back("draw"); });
+    EXPECT_EQ(log, (std::vector<std::string>{"r.Start", "r.FixedUpdate", "r.Update", "r.LateUpdate", "draw"}));
+}
+
+TEST_F(LoopTest, PhysicsStepsFollowGameTime) {
+    struct Case {
+        float timeScale, fixedStep;
+        int frames;
+        int expectedSteps;
+    };
+    const Case cases[] = {
+        {1.0f, 1.0f / 60.0f, 60, 60},   // one per frame
+        {0.0f, 1.0f / 60.0f, 60, 0},    // paused: none
+        {0.5f, 1.0f / 120.0f, 60, 60},  // slow motion with a halved step: still one per frame
+        {0.5f, 1.0f / 60.0f, 60, 30},   // slow motion alone: every other frame
+        {1.0f, 1.0f / 120.0f, 60, 120},
+    };
+    for (const auto& c : cases) {
+        Scene s;
+        auto* counter = s.AddSystem(std::make_unique<StepCounter>());
+        s.time.timeScale = c.timeScale;
+        s.time.fixedDeltaTime = c.fixedStep;
+        s.RunFrames(c.frames);
+        EXPECT_EQ(counter->steps, c.expectedSteps) << "scale " << c.timeScale << " step " << c.fixedStep;
+        for (float dt : counter->dts) EXPECT_FLOAT_EQ(dt, c.fixedStep);
+    }
+}
+
+TEST_F(LoopTest, HeadlessFramesAdvanceExactlyOneSixtieth) {
+    Scene s;
+    s.RunFrames(600);
+    EXPECT_NEAR(s.time.unscaledTime, 10.0, 1e-6);
+    EXPECT_NEAR(s.time.time, 10.0, 1e-6);
+    s.time.timeScale = 0;
+    s.RunFrames(60);
+    EXPECT_NEAR(s.time.time, 10.0, 1e-6);
+    EXPECT_NEAR(s.time.unscaledTime, 11.0, 1e-6);
+}
+
+TEST_F(LoopTest, InactiveObjectWakesOnFirstActivation) {
+    Scene s;
+    auto* g = s.CreateObject("a");
+    g->SetActive(false);
+    g->AddComponent<Recorder>();
+    EXPECT_TRUE(log.empty());
+    s.RunFrames(1);
+    EXPECT_TRUE(log.empty());
+    g->SetActive(true);
+    EXPECT_EQ(log, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
+    log.clear();
+    g->SetActive(false);
+    EXPECT_EQ(log, (std::vector<std::string>{"r.OnDisable"}));
+}
+
+TEST_F(LoopTest, DisabledComponentStartsWhenEnabled) {
+    Scene s;
+    auto* r = s.CreateObject("a")->AddComponent<Recorder>();
+    r->SetEnabled(false);
+    log.clear();
+    s.RunFrames(2);
+    EXPECT_TRUE(log.empty());
+    r->SetEnabled(true);
+    s.RunFrames(1);
+    EXPECT_EQ(log.front(), "r.OnEnable");
+    EXPECT_EQ(log[1], "r.Start");
+}
+
+TEST_F(LoopTest, DestroyHappensAtEndOfFrameOrAfterDelay) {
+    Scene s;
+    auto* g = s.CreateObject("a");
+    auto* child = s.CreateObject("b", g);
+    child->AddComponent<Recorder>()->id = "child";
+    Ref<GameObject> rg(g), rc(child);
+    s.Destroy(g);
+    EXPECT_TRUE(rg);  // still there until the frame ends
+    s.RunFrames(1);
+    EXPECT_FALSE(rg);
+    EXPECT_FALSE(rc);
+    EXPECT_NE(std::find(log.begin(), log.end(), "child.OnDestroy"), log.end());
+
+    auto* late = s.CreateObject("late");
+    Ref<GameObject> rl(late);
+    s.Destroy(late, 0.5f);
+    s.RunFrames(29);
+    EXPECT_TRUE(rl);
+    s.RunFrames(2);
+    EXPECT_FALSE(rl);
+}
+
+TEST_F(LoopTest, ApplicationPauseReachesComponents) {
+    struct Focus : Component {
+        LB_COMPONENT(Focus)
+        std::vector<bool> seen;
+        void OnApplicationPause(bool p) override { seen.push_back(p); }
+    };
+    Scene s;
+    auto* f = s.CreateObject("a")->AddComponent<Focus>();
+    s.SetApplicationPaused(true);
+    s.SetApplicationPaused(false);
+    EXPECT_EQ(f->seen, (std::vector<bool>{true, false}));
+}

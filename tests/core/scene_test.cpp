@@ -1,0 +1,124 @@
+// Object tree, transforms, lookup and random draws.
+#include <gtest/gtest.h>
+
+#include "platform/core/random.h"
+#include "platform/core/scene.h"
+
+using namespace lb;
+
+namespace {
+void ExpectNear(const Vec3& a, const Vec3& b, float eps = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+struct Tagged : Component {
+    LB_COMPONENT(Tagged)
+};
+}  // namespace
+
+TEST(Transform, WorldAndLocalThroughParents) {
+    Scene s;
+    auto* root = s.CreateObject("root");
+    auto* child = s.CreateObject("child", root);
+    root->transform().SetPosition({0, 1, 2});
+    root->transform().SetRotation(Quat::Euler(0, 90, 0));
+    root->transform().SetLocalScale({2, 2, 2});
+    child->transform().SetLocalPosition({0, 0, 1});
+    // Local +z of a parent turned 90 degrees about y points along world +x.
+    ExpectNear(child->transform().Position(), {2, 1, 2});
+    ExpectNear(root->transform().Forward(), {1, 0, 0});
+    ExpectNear(root->transform().Right(), {0, 0, -1});
+    ExpectNear(root->transform().InverseTransformPoint(child->transform().Position()), {0, 0, 1});
+
+    child->transform().SetPosition({5, 5, 5});
+    ExpectNear(child->transform().Position(), {5, 5, 5});
+    child->SetParent(nullptr);
+    ExpectNear(child->transform().Position(), {5, 5, 5});
+    EXPECT_EQ(s.Roots().size(), 2u);
+}
+
+TEST(Transform, LookAtWithUpHint) {
+    Scene s;
+    auto* g = s.CreateObject("cam");
+    g->transform().SetPosition({-10, 0, 0});
+    g->transform().LookAt({0, 0, 0});
+    ExpectNear(g->transform().Forward(), {1, 0, 0});
+    ExpectNear(g->transform().Up(), {0, 1, 0});
+    // The camera looking along +x has world -z on its right, as the play plane needs.
+    ExpectNear(g->transform().Right(), {0, 0, -1});
+}
+
+TEST(Transform, EulerRoundTrip) {
+    for (Vec3 e : {Vec3{10, 20, 30}, Vec3{0, 270, 0}, Vec3{45, 0, 300}}) {
+        Quat q = Quat::Euler(e);
+        Quat back = Quat::Euler(q.EulerAngles());
+        EXPECT_LT(Quat::Angle(q, back), 0.05f) << e.x << "," << e.y << "," << e.z;
+    }
+}
+
+TEST(SceneTree, ActiveInHierarchyAndLookups) {
+    Scene s;
+    auto* a = s.CreateObject("A");
+    auto* b = s.CreateObject("B", a);
+    auto* c = s.CreateObject("C", b);
+    c->AddComponent<Tagged>();
+    c->tag = "Ground";
+    EXPECT_EQ(a->Find("B/C"), c);
+    EXPECT_EQ(c->PathFrom(a), "B/C");
+    EXPECT_EQ(a->GetComponentInChildren<Tagged>(), c->GetComponent<Tagged>());
+    EXPECT_EQ(c->GetComponentInParent<Tagged>(), c->GetComponent<Tagged>());
+    EXPECT_EQ(s.FindObjectOfType<Tagged>(), c->GetComponent<Tagged>());
+    EXPECT_EQ(s.FindWithTag("Ground"), c);
+    a->SetActive(false);
+    EXPECT_FALSE(c->activeInHierarchy());
+    EXPECT_TRUE(c->activeSelf());
+    EXPECT_EQ(s.FindObjectOfType<Tagged>(), nullptr);
+    EXPECT_NE(s.FindObjectOfType<Tagged>(true), nullptr);
+    EXPECT_EQ(a->GetComponentInChildren<Tagged>(), nullptr);
+    EXPECT_NE(a->GetComponentInChildren<Tagged>(true), nullptr);
+    a->SetActive(true);
+    EXPECT_TRUE(c->activeInHierarchy());
+}
+
+TEST(SceneTree, LoadSceneKeepsOnlyMarkedRoots) {
+    Scene s;
+    auto* kept = s.CreateObject("Kept");
+    kept->DontDestroyOnLoad();
+    Ref<GameObject> other(s.CreateObject("Other"));
+    s.LoadScene(nullptr);
+    EXPECT_FALSE(other);
+    EXPECT_EQ(s.Roots().size(), 1u);
+    EXPECT_EQ(s.Roots()[0], kept);
+}
+
+TEST(RandomSource, RangesAndReproducibility) {
+    Random a(42), b(42);
+    bool sawLow = false, sawHigh = false;
+    for (int i = 0; i < 2000; ++i) {
+        int v = a.Range(0, 4);
+        EXPECT_EQ(v, b.Range(0, 4));
+        EXPECT_GE(v, 0);
+        EXPECT_LT(v, 4);
+        sawLow |= v == 0;
+        sawHigh |= v == 3;
+        float f = a.Range(0.0f, 100.0f);
+        EXPECT_EQ(f, b.Range(0.0f, 100.0f));
+        EXPECT_GE(f, 0.0f);
+        EXPECT_LE(f, 100.0f);
+    }
+    EXPECT_TRUE(sawLow && sawHigh);
+    EXPECT_EQ(a.Range(5, 5), 5);  // empty range
+    Random c(7);
+    std::vector<int> v{1, 2, 3, 4, 5};
+    c.Shuffle(v);
+    std::sort(v.begin(), v.end());
+    EXPECT_EQ(v, (std::vector<int>{1, 2, 3, 4, 5}));
+}
+
+TEST(MathRounding, HalvesGoToEven) {
+    EXPECT_EQ(mathf::RoundToInt(2.5f), 2);
+    EXPECT_EQ(mathf::RoundToInt(37.5f), 38);
+    EXPECT_EQ(mathf::RoundToInt(-1.5f), -2);
+    EXPECT_EQ(mathf::RoundToInt(2.6f), 3);
+}
