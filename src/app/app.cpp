@@ -1,5 +1,78 @@
 #include "app/app.h"
 
+#include <iostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/game_runner.h"
+#include "app/options.h"
+#include "app/probe.h"
+#include "platform/core/content.h"
+#include "platform/store/prefs_cli.h"
+
 namespace lb {
-int RunApp(int, char**) { return 0; }
+
+namespace {
+int RunProbe(const std::vector<std::string>& args) {
+    if (args.empty()) {
+        std::cerr << "probe: name a scenario:";
+        for (auto& n : ProbeNames()) std::cerr << ' ' << n;
+        std::cerr << '\n';
+        return 2;
+    }
+    uint32_t seed = 1;
+    for (size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == "--seed" && i + 1 < args.size()) {
+            try {
+                seed = static_cast<uint32_t>(std::stoul(args[++i]));
+            } catch (...) {
+                std::cerr << "probe: --seed needs a number\n";
+                return 2;
+            }
+        } else {
+            std::cerr << "probe: unknown option: " << args[i] << '\n';
+            return 2;
+        }
+    }
+    const ProbeFn* fn = FindProbe(args[0]);
+    if (!fn) {
+        std::cerr << "probe: unknown scenario: " << args[0] << '\n';
+        return 2;
+    }
+    try {
+        std::cout << (*fn)(seed).dump() << std::endl;
+    } catch (const ContentError& e) {
+        std::cerr << e.what() << '\n';
+        return 1;
+    }
+    return 0;
+}
+}  // namespace
+
+int RunApp(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] == "prefs")
+        return RunPrefsCommand({args.begin() + 1, args.end()}, std::cout, std::cerr);
+    if (!args.empty() && args[0] == "probe") return RunProbe({args.begin() + 1, args.end()});
+
+    ParseResult parsed = ParseOptions(args);
+    if (!parsed.error.empty()) {
+        std::cerr << "linebrawl: " << parsed.error << '\n';
+        return 2;
+    }
+    if (parsed.options.help) {
+        std::cout << UsageText();
+        return 0;
+    }
+    Options o = parsed.options;
+    if (!o.seedGiven) o.seed = std::random_device{}();
+    try {
+        return RunGame(o);
+    } catch (const ContentError& e) {
+        std::cerr << "linebrawl: " << e.what() << '\n';
+        return 1;
+    }
+}
+
 }  // namespace lb

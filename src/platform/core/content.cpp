@@ -14,6 +14,7 @@ namespace lb {
 namespace {
 struct Library {
     std::string root;
+    std::vector<std::string> overlays;
     std::map<std::string, std::unique_ptr<nlohmann::json>, std::less<>> json;
     std::map<std::string, std::unique_ptr<Template>, std::less<>> templates;
 };
@@ -28,7 +29,7 @@ std::string DefaultRoot() {
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec) {
         for (auto dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path()) {
-            if (std::filesystem::is_directory(dir / "content" / "templates", ec)) return (dir / "content").string();
+            if (std::filesystem::exists(dir / "content" / "scenes" / "game.json", ec)) return (dir / "content").string();
         }
     }
 #ifdef LB_CONTENT_DIR
@@ -60,15 +61,34 @@ void Content::ClearCache() {
     Lib().json.clear();
 }
 
-bool Content::Exists(std::string_view path) {
-    return std::filesystem::exists(std::filesystem::path(Root()) / Normalise(path));
+void Content::PushOverlay(std::string dir) {
+    Lib().overlays.push_back(std::move(dir));
+    ClearCache();
 }
+
+void Content::PopOverlay() {
+    if (!Lib().overlays.empty()) Lib().overlays.pop_back();
+    ClearCache();
+}
+
+namespace {
+std::filesystem::path Locate(const std::string& key) {
+    const auto& ov = Lib().overlays;
+    for (auto it = ov.rbegin(); it != ov.rend(); ++it) {
+        auto p = std::filesystem::path(*it) / key;
+        if (std::filesystem::exists(p)) return p;
+    }
+    return std::filesystem::path(Content::Root()) / key;
+}
+}  // namespace
+
+bool Content::Exists(std::string_view path) { return std::filesystem::exists(Locate(Normalise(path))); }
 
 const nlohmann::json& Content::Json(std::string_view path) {
     std::string key = Normalise(path);
     auto& lib = Lib();
     if (auto it = lib.json.find(key); it != lib.json.end()) return *it->second;
-    auto full = std::filesystem::path(Root()) / key;
+    auto full = Locate(key);
     std::ifstream in(full);
     if (!in) throw ContentError("content/" + key + ": file not found (content root " + Root() + ")");
     nlohmann::json j;

@@ -57,6 +57,9 @@ public:
     static const Template& GetTemplate(std::string_view path);
     static bool Exists(std::string_view path);
     static void ClearCache();
+    /// An extra folder searched before the root (tests add their own small templates).
+    static void PushOverlay(std::string dir);
+    static void PopOverlay();
 };
 
 struct InstantiateContext;

@@ -7,13 +7,28 @@
 //   Impulse        change of momentum at once: dv = J / m
 //   Acceleration   velocity change per step, mass ignored: dv = a * step
 //   VelocityChange added at once, mass ignored: dv = v
-// Torques the same with the inertia tensor in place of the mass. Everything added
-// between two physics steps acts at the next one.
+// Torques the same with the inertia tensor (world axes) in place of the mass. Everything
+// added between two physics steps acts at the next one: Impulse and VelocityChange are
+// queued too, so Velocity() read straight after AddForce still shows the old value.
+//
+// Contacts are delivered after each physics step, never inside the solver, to every
+// component of the touching body's object and of the collider's own object when that is
+// a different one (a shape on a child of the body). Disabled components get them too (a
+// script may wake itself on a hit); destroying or inactive objects do not. Game code may
+// create, destroy, enable or re-layer anything inside those callbacks. Collision::gameObject
+// is the other body's object (the other collider's object for scenery); relativeVelocity is
+// taken before the step's solve, so an Enter carries the impact speed. A pair that stops
+// touching because one side was switched off still gets its Exit on the other side; a side
+// whose object was deleted outright gets none. Pairs of kinematic bodies and scenery never
+// report collisions, only triggers.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -67,11 +82,20 @@ public:
 
     void AddForce(const Vec3& f, ForceMode mode = ForceMode::Force);
     void AddTorque(const Vec3& t, ForceMode mode = ForceMode::Force);
+    /// Force and torque in the body's own axes.
+    void AddRelativeForce(const Vec3& f, ForceMode mode = ForceMode::Force);
+    void AddRelativeTorque(const Vec3& t, ForceMode mode = ForceMode::Force);
+    /// Force plus the torque (point - centre of mass) x f, both in the given mode.
     void AddForceAtPosition(const Vec3& f, const Vec3& worldPoint, ForceMode mode = ForceMode::Force);
     /// The usual explosion push: along the line from centre to the body (the centre lowered by
     /// upwardsModifier), falling off linearly to zero at radius; nothing beyond radius.
+    /// Distance is measured from the unmodified centre to the closest point of the body's solid
+    /// shapes (its centre of mass when it has none yet); the push acts at that point, so an
+    /// off-centre blast also spins the body. Radius 0 pushes with full force at any distance.
     void AddExplosionForce(float force, const Vec3& centre, float radius, float upwardsModifier = 0,
                            ForceMode mode = ForceMode::Force);
+    /// Closest point of this body's solid shapes to p (p itself when inside one).
+    Vec3 ClosestPointOnShapes(const Vec3& p) const;
 
     void Load(const ContentReader& r) override;
     void Awake() override;
@@ -89,27 +113,42 @@ private:
     std::unique_ptr<BodyImpl> impl_;
 };
 
+struct ColliderImpl;
+
 /// Base of the collision shapes. A shape on an object with a Rigidbody, or below one with no
 /// Rigidbody of its own in between, belongs to that body; otherwise it is static scenery.
+/// Sizes scale with the object's lossy scale (read when the shape is built). Changing center,
+/// size, radius, height, direction or isTrigger at run time rebuilds the shape before the next
+/// step; friction and bounciness are read live. Two touching shapes combine the average of their
+/// frictions and the larger of their bouncinesses.
 class Collider : public Component {
 public:
+    Collider();
     ~Collider() override;
     Vec3 center;  ///< local offset
     bool isTrigger = false;
     float friction = 0.6f;
     float bounciness = 0.0f;
 
+    /// The enabled Rigidbody this shape moves with, or null for scenery.
     Rigidbody* AttachedRigidbody() const;
+    /// Closest point of this shape to p in world space (p itself when inside).
+    Vec3 ClosestPoint(const Vec3& p) const;
     /// A switched-off shape (component disabled) reports nothing and touches nothing.
     void Load(const ContentReader& r) override;
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
 
+    ColliderImpl* Impl() const { return impl_.get(); }
+
 protected:
     friend class PhysicsWorld;
     void LoadCommon(const ContentReader& r);
     void MarkDirty();
+
+private:
+    std::unique_ptr<ColliderImpl> impl_;
 };
 
 class BoxCollider : public Collider {
@@ -156,7 +195,15 @@ struct JointSpring {
 
 /// Joint between this object's body and `connectedBody` (none: the world), per axis locked,
 /// limited or free. Axes are the joint frame: `axis` is the primary (twist) axis and
-/// `secondaryAxis` the second, both in this body's local space.
+/// `secondaryAxis` the second, both in this body's local space. The rest pose is the relative
+/// pose of the two bodies when the joint is first built (before the first physics step after it
+/// is enabled). Angles are this body's rotation relative to the connected one: a positive twist
+/// turns this body about +axis. Swing limits stay below 90 degrees about the secondary axis.
+/// Limited linear axes are limited each to [-linearLimit, linearLimit]. Motions, limits and limit
+/// springs are read every step; a new connectedBody is noticed by itself; Apply() is needed only
+/// for anchor and axis changes. When the connected body is destroyed the joint goes slack and
+/// connectedBody reads null until it is given a new one (or Apply() joins it to the world).
+/// All linear axes locked and all angular axes free make a plain ball joint.
 class ConfigurableJoint : public Component {
 public:
     LB_COMPONENT(ConfigurableJoint)
@@ -215,9 +262,16 @@ public:
     bool Collides(int a, int b) const;
     void Set(int a, int b, bool collide);
     /// Content file: { "names": {"9": "Player1", ...}, "ignore": [[9, 9], [10, 10], ...] } (pairs that do not collide).
+    /// Path relative to the content root ("physics/layers"); a pair may name layers by number or name.
+    /// Throws ContentError naming the file and field when malformed.
     static LayerMatrix FromContent(std::string_view path);
     uint32_t MaskFor(int layer) const { return mask_[layer & 31]; }
     int LayerByName(std::string_view name) const;  ///< -1 when unknown
+    /// Name given in content, or "" when unnamed.
+    std::string_view Name(int layer) const;
+    /// Bits of the named layers (unknown names are an error in content, ignored here).
+    uint32_t MaskOf(std::initializer_list<std::string_view> names) const;
+    bool operator==(const LayerMatrix& o) const;
 
 private:
     uint32_t mask_[32];
@@ -226,6 +280,10 @@ private:
 
 constexpr uint32_t kAllLayers = 0xffffffffu;
 
+/// The physics of one scene. Bodies, shapes and joints join it by themselves when enabled
+/// (those enabled before the world was added are picked up at its first step) and are
+/// built lazily before the next step or query. The default layer matrix comes from
+/// content/physics/layers.json when that file exists.
 class PhysicsWorld : public SceneSystem {
 public:
     PhysicsWorld();
@@ -237,14 +295,20 @@ public:
     void SetGravity(const Vec3& g);
     LayerMatrix& Layers() { return layers_; }
     void SetLayers(const LayerMatrix& m);
+    /// Velocity iterations of the constraint solver (default kDefaultSolverIterations).
     int SolverIterations() const;
     void SetSolverIterations(int n);
+    static constexpr int kDefaultSolverIterations = 25;
 
     /// Nearest hit along the ray within maxDistance on the layers in layerMask; triggers ignored.
+    /// hit.gameObject is the object of the collider that was hit.
     bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance = 1e6f,
                  uint32_t layerMask = kAllLayers) const;
-    /// Every enabled shape that overlaps the sphere.
+    /// Every enabled shape that overlaps the sphere, triggers and scenery included.
     std::vector<Collider*> OverlapSphere(const Vec3& centre, float radius, uint32_t layerMask = kAllLayers) const;
+    /// Same, filling `out` (cleared first) so a caller can reuse its buffer.
+    void OverlapSphere(const Vec3& centre, float radius, std::vector<Collider*>& out,
+                       uint32_t layerMask = kAllLayers) const;
 
     void PhysicsStep(Scene& scene, float dt) override;
 

@@ -1,13 +1,19 @@
 #include "platform/ui/tween.h"
 
+#include <cmath>
+
 #include "platform/core/content.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene.h"
+#include "platform/ui/ui_load.h"
+#include "platform/ui/widgets.h"
 
 namespace lb {
 
 LB_REGISTER_COMPONENT(TweenPosition);
 LB_REGISTER_COMPONENT(TweenScale);
+LB_REGISTER_COMPONENT(TweenAlpha);
+LB_REGISTER_COMPONENT(TweenColor);
 
 void Tweener::Play(bool forward) {
     forward_ = forward;
@@ -37,6 +43,7 @@ void Tweener::Load(const ContentReader& r) {
     delay = r.Float("delay", delay);
     ignoreTimeScale = r.Bool("ignoreTimeScale", ignoreTimeScale);
     playOnStart = r.Bool("playOnStart", playOnStart);
+    style = ui::EnumValue(r, "style", style, {"Once", "Loop", "PingPong"});
     curve = r.Curve("curve", curve);
 }
 
@@ -59,6 +66,19 @@ void Tweener::Update() {
     float step = duration > 0 ? dt / duration : 1.0f;
     factor_ += forward_ ? step : -step;
     bool done = forward_ ? factor_ >= 1.0f : factor_ <= 0.0f;
+    if (done && style == Style::Loop) {
+        factor_ = forward_ ? factor_ - std::floor(factor_) : factor_ - std::floor(factor_);
+        Sample(factor_);
+        onFinished.Invoke();
+        return;
+    }
+    if (done && style == Style::PingPong) {
+        factor_ = forward_ ? 2.0f - factor_ : -factor_;
+        forward_ = !forward_;
+        Sample(factor_);
+        onFinished.Invoke();
+        return;
+    }
     Sample(factor_);
     if (done) {
         playing_ = false;
@@ -81,5 +101,28 @@ void TweenScale::Load(const ContentReader& r) {
 }
 
 void TweenScale::OnSample(float e) { transform().SetLocalScale(Vec3::LerpUnclamped(from, to, e)); }
+
+void TweenAlpha::Load(const ContentReader& r) {
+    Tweener::Load(r);
+    from = r.Float("from", from);
+    to = r.Float("to", to);
+}
+
+void TweenAlpha::OnSample(float e) {
+    if (UIRect* rect = gameObject()->GetComponent<UIRect>()) rect->alpha = mathf::LerpUnclamped(from, to, e);
+}
+
+void TweenColor::Load(const ContentReader& r) {
+    Tweener::Load(r);
+    from = r.ColorValue("from", from);
+    to = r.ColorValue("to", to);
+}
+
+void TweenColor::OnSample(float e) {
+    if (UIWidget* w = gameObject()->GetComponent<UIWidget>()) {
+        w->color = {mathf::LerpUnclamped(from.r, to.r, e), mathf::LerpUnclamped(from.g, to.g, e),
+                    mathf::LerpUnclamped(from.b, to.b, e), mathf::LerpUnclamped(from.a, to.a, e)};
+    }
+}
 
 }  // namespace lb

@@ -1,0 +1,122 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace lb {
+
+namespace {
+bool ParseFloat(const std::string& s, float& out) {
+    try {
+        size_t used = 0;
+        out = std::stof(s, &used);
+        return used == s.size() && std::isfinite(out);
+    } catch (...) {
+        return false;
+    }
+}
+bool ParseInt(const std::string& s, long long& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+}  // namespace
+
+const char* UsageText() {
+    return "usage: linebrawl [options]\n"
+           "       linebrawl prefs list|get KEY|set KEY VALUE|reset [--data-dir DIR]\n"
+           "       linebrawl probe SCENARIO [--seed N]\n"
+           "\n"
+           "options:\n"
+           "  --headless          no window, audio or input; runs as fast as it can\n"
+           "  --seed N            seed of the random source (reproducible runs)\n"
+           "  --data-dir DIR      where the saved progress lives\n"
+           "  --seconds S         stop after S seconds of game time\n"
+           "  --autostart         press play and touch to start as soon as possible\n"
+           "  --autoplay          the computer drives the player's stickman too\n"
+           "  --matches N         with --autoplay: stop after N matches\n"
+           "  --report FILE       write game events as JSON Lines (- for stdout)\n"
+           "  --screenshot FILE   write a PNG of the window after --at seconds and exit\n"
+           "  --at S              game time of the screenshot (default 3)\n"
+           "  --fullscreen        fullscreen window\n"
+           "  --window WxH        window size (default 1280x720)\n"
+           "  --help              this text\n";
+}
+
+ParseResult ParseOptions(const std::vector<std::string>& args) {
+    ParseResult r;
+    Options& o = r.options;
+    auto need = [&](size_t& i, const std::string& name, std::string& value) -> bool {
+        if (i + 1 >= args.size()) {
+            r.error = "option " + name + " needs a value";
+            return false;
+        }
+        value = args[++i];
+        return true;
+    };
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        std::string v;
+        if (a == "--headless") o.headless = true;
+        else if (a == "--autostart") o.autostart = true;
+        else if (a == "--autoplay") o.autoplay = true;
+        else if (a == "--fullscreen") o.fullscreen = true;
+        else if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--seed") {
+            if (!need(i, a, v)) return r;
+            long long n;
+            if (!ParseInt(v, n) || n < 0 || n > 0xffffffffLL) {
+                r.error = "option --seed: not a number from 0 to 4294967295: " + v;
+                return r;
+            }
+            o.seed = static_cast<uint32_t>(n);
+            o.seedGiven = true;
+        } else if (a == "--data-dir") {
+            if (!need(i, a, v)) return r;
+            if (v.empty()) {
+                r.error = "option --data-dir: empty directory";
+                return r;
+            }
+            o.dataDir = v;
+        } else if (a == "--seconds" || a == "--at") {
+            if (!need(i, a, v)) return r;
+            float f;
+            if (!ParseFloat(v, f) || f < 0) {
+                r.error = "option " + a + ": not a non-negative number: " + v;
+                return r;
+            }
+            (a == "--seconds" ? o.seconds : o.screenshotAt) = f;
+        } else if (a == "--matches") {
+            if (!need(i, a, v)) return r;
+            long long n;
+            if (!ParseInt(v, n) || n < 1 || n > 1000000) {
+                r.error = "option --matches: not a positive number: " + v;
+                return r;
+            }
+            o.matches = static_cast<int>(n);
+        } else if (a == "--report") {
+            if (!need(i, a, v)) return r;
+            o.reportPath = v;
+        } else if (a == "--screenshot") {
+            if (!need(i, a, v)) return r;
+            o.screenshotPath = v;
+        } else if (a == "--window") {
+            if (!need(i, a, v)) return r;
+            size_t x = v.find('x');
+            long long w = 0, h = 0;
+            if (x == std::string::npos || !ParseInt(v.substr(0, x), w) || !ParseInt(v.substr(x + 1), h) || w < 320 ||
+                h < 180 || w > 16384 || h > 16384) {
+                r.error = "option --window: expected WxH such as 1280x720: " + v;
+                return r;
+            }
+            o.windowW = static_cast<int>(w);
+            o.windowH = static_cast<int>(h);
+        } else {
+            r.error = "unknown option: " + a;
+            return r;
+        }
+    }
+    if (!o.screenshotPath.empty() && o.screenshotAt < 0) o.screenshotAt = 3;
+    return r;
+}
+
+}  // namespace lb

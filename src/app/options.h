@@ -1,0 +1,36 @@
+// Command line of the linebrawl program.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lb {
+
+struct Options {
+    bool headless = false;
+    uint32_t seed = 0;
+    bool seedGiven = false;
+    std::string dataDir;
+    float seconds = -1;  ///< stop after this much game time; < 0 runs until quit
+    bool autostart = false;
+    bool autoplay = false;
+    int matches = -1;    ///< stop after this many finished matches; < 0 means no limit
+    std::string reportPath;
+    std::string screenshotPath;
+    float screenshotAt = -1;
+    bool fullscreen = false;
+    int windowW = 1280, windowH = 720;
+    bool help = false;
+};
+
+struct ParseResult {
+    Options options;
+    std::string error;  ///< one line naming the bad option; empty when fine
+};
+
+ParseResult ParseOptions(const std::vector<std::string>& args);
+const char* UsageText();
+
+}  // namespace lb

@@ -1,0 +1,129 @@
+#include "combat/character_health.h"
+
+#include "body/character_information.h"
+#include "combat/character_fighting.h"
+#include "combat/show_damage.h"
+#include "control/controller.h"
+#include "match/game.h"
+#include "platform/core/content.h"
+#include "platform/core/registry.h"
+#include "platform/core/scene.h"
+#include "platform/render/components.h"
+#include "progress/daily_mission_controller.h"
+
+namespace lb {
+
+LB_REGISTER_COMPONENT(CharacterHealth);
+
+void CharacterHealth::Load(const ContentReader& r) {
+    maxHealth = r.Float("maxHealth", maxHealth);
+    headshotMultiplier = r.Float("headshotMultiplier", headshotMultiplier);
+    damageReduceMultiplier = r.Float("damageReduceMultiplier", damageReduceMultiplier);
+    CanTakeDamage = r.Bool("CanTakeDamage", CanTakeDamage);
+    EndingGame = r.Bool("EndingGame", EndingGame);
+    info = r.Has("info") ? r.ComponentAt<CharacterInformation>("info") : gameObject()->GetComponent<CharacterInformation>();
+    fighting = r.Has("fighting") ? r.ComponentAt<CharacterFighting>("fighting") : gameObject()->GetComponent<CharacterFighting>();
+    hpGroup = r.ObjectAt("hpGroup");
+    hpBar = r.ObjectAt("hpBar");
+}
+
+void CharacterHealth::Update() {
+    float t = scene().time.DeltaTime();
+    sinceSpawn += t;
+    sinceDamage += t;
+    sinceLastEnemyAttack += t;
+}
+
+void CharacterHealth::TakeDamage(float damage, CharacterInformation* attacker, bool isHeadShot) {
+    if (sinceSpawn < kSpawnGrace) return;
+    if (damage < kMinDamage) return;
+    if (!info || !info->isAlive) return;
+    if (damage < kIntervalBypass && sinceDamage <= kDamageInterval) return;
+    if (EndingGame) return;
+    info->PlayGetHit();
+    if (!CanTakeDamage) return;
+
+    Game* game = Game::instance;
+    if (attacker && game && game->playerController && game->playerController->info == attacker && game->dailyMission) {
+        game->dailyMission->AddMissionProgress(MissionType::DealDamage, damage);
+        if (isHeadShot) game->dailyMission->AddMissionProgress(MissionType::Headshot, 1);
+    }
+    if (attacker) attacker->damage += damage;
+    info->ShowHit();
+    sinceDamage = 0;
+    if (attacker) {
+        lastEnemyAttack = Ref<CharacterInformation>(attacker);
+        sinceLastEnemyAttack = 0;
+    }
+    if (isHeadShot) {
+        damage *= headshotMultiplier;
+        if (attacker) attacker->headShots += 1;
+    }
+    if (!info->isDemo) {
+        float applied = damage * damageReduceMultiplier;
+        currentHealth -= applied;
+        if (game && game->damageDisplay && info->headTransform)
+            game->damageDisplay->OnTakeDamage(applied, isHeadShot, info->headTransform->transform().Position());
+    }
+    ShowHealthBar();
+    if (currentHealth <= 0) Die(attacker);
+    OnStickmanTakeDamage.Invoke(attacker, damage);
+}
+
+void CharacterHealth::Die(CharacterInformation* attacker) {
+    info->PlayDie();
+    info->isAlive = false;
+    if (fighting) fighting->DropWeapon();
+    CharacterInformation* killer = nullptr;
+    if (attacker) {
+        killer = attacker;
+    } else if (lastEnemyAttack && sinceLastEnemyAttack < kKillCreditWindow) {
+        killer = lastEnemyAttack.Get();
+    }
+    if (killer) killer->kills += 1;
+    OnStickmanDie.Invoke(info, killer);
+}
+
+void CharacterHealth::Respawn(float newHealth) {
+    lastEnemyAttack.Reset();
+    sinceLastEnemyAttack = 0;
+    if (info) info->isAlive = true;
+    if (newHealth > 0) {
+        maxHealth = newHealth;
+        currentHealth = newHealth;
+    } else {
+        currentHealth = maxHealth;
+    }
+    sinceSpawn = 0;
+    sinceDamage = 0;
+    if (info) info->isFallen = 0;
+    ShowHealthBar();
+}
+
+void CharacterHealth::SetHealthBar(float scale, const Color& color) {
+    if (hpGroup) hpGroup->transform().SetLocalScale({scale, scale, scale});
+    if (hpBar) {
+        if (auto* sr = hpBar->GetComponent<SpriteRenderer>()) sr->color = color;
+        hpBar->transform().SetLocalScale({kBarWidth, kBarHeight, 1});
+    }
+}
+
+void CharacterHealth::SetMaxHealth(float value) {
+    float bonus = info && info->activeOutfit ? static_cast<float>(info->activeOutfit->hpModifier) : 0.0f;
+    maxHealth = value * (1 + bonus / 100.0f);
+}
+
+void CharacterHealth::HealStickman() {
+    currentHealth = maxHealth;
+    ShowHealthBar();
+}
+
+void CharacterHealth::ShowHealthBar() {
+    if (hpGroup) hpGroup->SetActive(currentHealth > 0);
+    if (hpBar && maxHealth > 0) {
+        float w = mathf::Clamp(currentHealth * kBarWidth / maxHealth, 0, kBarWidth);
+        hpBar->transform().SetLocalScale({w, kBarHeight, 1});
+    }
+}
+
+}  // namespace lb

@@ -1,0 +1,39 @@
+// Game events as JSON Lines ("--report FILE"): one object per event with the
+// game time "t" and the "event" name. The match flow emits; tools and tests read.
+#pragma once
+
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/scene_system.h"
+
+namespace lb {
+
+class Scene;
+
+class MatchReport : public SceneSystem {
+public:
+    MatchReport() = default;
+    /// Writes to a file (flushed per line, so a killed run keeps what happened).
+    bool OpenFile(const std::string& path);
+    /// Every event also goes to the listener (tests, the autoplay summary).
+    std::function<void(const nlohmann::json&)> listener;
+
+    void Emit(Scene& scene, nlohmann::json event);
+    const std::vector<nlohmann::json>& Events() const { return events_; }
+    bool keepEvents = true;
+
+    /// Emits through the scene's report if it has one.
+    static void Send(Scene& scene, const char* name, nlohmann::json fields = nlohmann::json::object());
+
+private:
+    std::ofstream out_;
+    std::vector<nlohmann::json> events_;
+};
+
+}  // namespace lb

@@ -1,0 +1,155 @@
+#include "platform/audio/clips.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "platform/audio/sound_design.h"
+#include "platform/core/log.h"
+
+namespace lb {
+namespace {
+using Render = AudioBuffer (*)();
+
+// When the bank renders a clip: kNow in its constructor (short effects, any of
+// which the first frame may want), the rest on its worker in this order: the
+// menu music first since it starts at once, then the stingers, which are
+// needed only once a match begins, then the fight music.
+enum Stage { kNow = 0, kFirst = 1, kSoon = 2, kLater = 3 };
+
+struct Entry {
+    ClipInfo info;
+    Render render;
+    Stage stage = kNow;
+    AudioBuffer (*straight)(bool) = nullptr;  // music: the pattern played through twice
+};
+
+// Gains balance the mix: impacts and blasts near full, small UI and movement
+// sounds lower, music well under the effects. Melodic clips get no jitter.
+const std::vector<Entry>& Entries() {
+    static const std::vector<Entry> kEntries = {
+        {{"jump", ClipKind::Sfx, 0.55f, 0.03f, 0}, sound::Jump},
+        {{"pickup", ClipKind::Sfx, 0.6f, 0.0f, 0}, sound::Pickup},
+        {{"swing", ClipKind::Sfx, 0.5f, 0.08f, 0}, sound::Swing},
+        {{"hit", ClipKind::Sfx, 0.8f, 0.06f, 0}, sound::GetHit},
+        {{"die", ClipKind::Sfx, 0.8f, 0.03f, 0}, sound::Die},
+        {{"shot_single", ClipKind::Sfx, 0.7f, 0.05f, 0}, sound::ShotSingle},
+        {{"shot_multiple", ClipKind::Sfx, 0.85f, 0.04f, 0}, sound::ShotMultiple},
+        {{"shot_burst", ClipKind::Sfx, 0.7f, 0.04f, 0}, sound::ShotBurst},
+        {{"shot_grenade", ClipKind::Sfx, 0.8f, 0.05f, 0}, sound::ShotGrenade},
+        {{"shot_bounce", ClipKind::Sfx, 0.6f, 0.05f, 0}, sound::ShotBounce},
+        {{"explosion", ClipKind::Sfx, 1.0f, 0.06f, 0}, sound::Explosion},
+        {{"ui_click", ClipKind::Sfx, 0.5f, 0.02f, 0}, sound::UiClick},
+        {{"coin", ClipKind::Sfx, 0.6f, 0.0f, 0}, sound::Coin},
+        {{"punch_hit", ClipKind::Sfx, 0.8f, 0.06f, 0}, sound::PunchHit},
+        {{"countdown", ClipKind::Sfx, 0.6f, 0.0f, 0}, sound::Countdown},
+        {{"fight", ClipKind::Sfx, 0.9f, 0.0f, 0}, sound::Fight, kSoon},
+        {{"win", ClipKind::Sfx, 0.85f, 0.0f, 0}, sound::Win, kSoon},
+        {{"lose", ClipKind::Sfx, 0.8f, 0.0f, 0}, sound::Lose, kSoon},
+        {{"laser", ClipKind::Sfx, 0.5f, 0.02f, 0}, sound::Laser},
+        {{"music_menu", ClipKind::Music, 0.6f, 0.0f, sound::kMenuSong.Seconds()}, [] { return sound::MusicMenu(); }, kFirst,
+         sound::MusicMenu},
+        {{"music_fight_1", ClipKind::Music, 0.6f, 0.0f, sound::kFight1Song.Seconds()}, [] { return sound::MusicFight1(); }, kLater,
+         sound::MusicFight1},
+        {{"music_fight_2", ClipKind::Music, 0.6f, 0.0f, sound::kFight2Song.Seconds()}, [] { return sound::MusicFight2(); }, kLater,
+         sound::MusicFight2},
+    };
+    return kEntries;
+}
+
+double MillisSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+}  // namespace
+
+const std::vector<ClipInfo>& ClipCatalog() {
+    static const std::vector<ClipInfo> kInfos = [] {
+        std::vector<ClipInfo> v;
+        for (const Entry& e : Entries()) v.push_back(e.info);
+        return v;
+    }();
+    return kInfos;
+}
+
+int ClipIndex(std::string_view name) {
+    const auto& c = ClipCatalog();
+    for (size_t i = 0; i < c.size(); ++i)
+        if (c[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+const ClipInfo* FindClip(std::string_view name) {
+    int i = ClipIndex(name);
+    return i < 0 ? nullptr : &ClipCatalog()[i];
+}
+
+AudioBuffer RenderClip(std::string_view name) {
+    int i = ClipIndex(name);
+    return i < 0 ? AudioBuffer{} : Entries()[i].render();
+}
+
+AudioBuffer RenderMusicStraight(std::string_view name) {
+    int i = ClipIndex(name);
+    if (i < 0 || !Entries()[i].straight) return AudioBuffer{};
+    return Entries()[i].straight(true);
+}
+
+bool WriteClipWav(std::string_view clip, const std::string& path) {
+    if (ClipIndex(clip) < 0) {
+        Log::Warn(Log::Cat("no such clip: ", clip));
+        return false;
+    }
+    if (!synth::WriteWav(RenderClip(clip), path)) {
+        Log::Warn(Log::Cat("could not write ", path));
+        return false;
+    }
+    return true;
+}
+
+ClipBank::ClipBank(Mode mode) {
+    if (Entries().size() > kMaxClips) Log::Error("clip bank: the catalogue outgrew kMaxClips");
+    auto start = std::chrono::steady_clock::now();
+    RenderStage(kNow);
+    nowMs_ = MillisSince(start);
+    if (mode == Mode::Eager)
+        RenderDeferred();
+    else
+        worker_ = std::thread([this] { RenderDeferred(); });
+}
+
+ClipBank::~ClipBank() {
+    if (worker_.joinable()) worker_.join();
+}
+
+void ClipBank::RenderStage(int stage) {
+    const auto& entries = Entries();
+    for (size_t i = 0; i < entries.size() && i < kMaxClips; ++i) {
+        if (entries[i].stage != stage) continue;
+        storage_[i] = std::make_unique<AudioBuffer>(entries[i].render());
+        {
+            std::lock_guard lock(mu_);
+            ready_[i].store(storage_[i].get(), std::memory_order_release);
+        }
+        cv_.notify_all();
+    }
+}
+
+void ClipBank::RenderDeferred() {
+    auto start = std::chrono::steady_clock::now();
+    for (int stage : {kFirst, kSoon, kLater}) RenderStage(stage);
+    deferredMs_.store(MillisSince(start));
+}
+
+const AudioBuffer* ClipBank::TryGet(int index) const {
+    if (index < 0 || index >= static_cast<int>(std::min<size_t>(Entries().size(), kMaxClips))) return nullptr;
+    return ready_[index].load(std::memory_order_acquire);
+}
+
+const AudioBuffer* ClipBank::Get(int index) const {
+    if (index < 0 || index >= static_cast<int>(std::min<size_t>(Entries().size(), kMaxClips))) return nullptr;
+    if (const AudioBuffer* b = TryGet(index)) return b;
+    std::unique_lock lock(mu_);
+    cv_.wait(lock, [&] { return ready_[index].load(std::memory_order_acquire) != nullptr; });
+    return ready_[index].load(std::memory_order_acquire);
+}
+
+}  // namespace lb

@@ -1,0 +1,85 @@
+// The game's named clips: what exists, how loud each sits in the mix, and the
+// synthesized sample data (rendered once, kept for the life of the bank).
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "platform/audio/synth.h"
+
+namespace lb {
+
+enum class ClipKind { Sfx, Music };
+
+struct ClipInfo {
+    std::string_view name;
+    ClipKind kind;
+    float gain;         // playback trim so clips normalised to -1 dBFS sit together in the mix
+    float pitchJitter;  // each play is detuned by up to +-this fraction, so repeats are not identical
+    double seconds;     // loop length for music (known without rendering); 0 for effects
+};
+
+/// Every clip, in a stable order: effects first, then music.
+const std::vector<ClipInfo>& ClipCatalog();
+/// Catalogue entry by name; nullptr if unknown.
+const ClipInfo* FindClip(std::string_view name);
+/// Index into ClipCatalog(), or -1.
+int ClipIndex(std::string_view name);
+
+/// Synthesizes one clip; an unknown name gives an empty buffer. Deterministic.
+AudioBuffer RenderClip(std::string_view name);
+
+/// A music loop as heard on its second time round, rendered straight through
+/// (two passes from silence) instead of folded: the reference a seamless loop
+/// must match. Empty for anything but music.
+AudioBuffer RenderMusicStraight(std::string_view name);
+
+/// Renders a clip and writes it as 16-bit WAV, for listening and measuring.
+bool WriteClipWav(std::string_view clip, const std::string& path);
+
+/// Owns the rendered clips. The short effects are rendered in the
+/// constructor; the stingers and music either there too (Eager) or on a
+/// worker thread (Background), so start-up only pays for the short clips.
+/// Clips never move once published, so the audio thread may hold plain
+/// pointers to them for as long as the bank lives.
+class ClipBank {
+public:
+    enum class Mode { Eager, Background };
+    explicit ClipBank(Mode mode = Mode::Eager);
+    ~ClipBank();
+    ClipBank(const ClipBank&) = delete;
+    ClipBank& operator=(const ClipBank&) = delete;
+
+    /// The rendered clip, waiting for the worker if it has not got there yet.
+    /// nullptr for an unknown index.
+    const AudioBuffer* Get(int index) const;
+    const AudioBuffer* Get(std::string_view name) const { return Get(ClipIndex(name)); }
+    /// Non-blocking (safe on the audio thread): nullptr while still rendering.
+    const AudioBuffer* TryGet(int index) const;
+
+    /// Milliseconds spent in the constructor, and on the deferred clips (0 until done).
+    double ConstructMilliseconds() const { return nowMs_; }
+    double DeferredMilliseconds() const { return deferredMs_.load(); }
+
+private:
+    static constexpr int kMaxClips = 48;
+    void RenderStage(int stage);
+    void RenderDeferred();
+
+    std::array<std::unique_ptr<AudioBuffer>, kMaxClips> storage_;
+    std::array<std::atomic<const AudioBuffer*>, kMaxClips> ready_{};
+    double nowMs_ = 0;
+    std::atomic<double> deferredMs_{0};
+    mutable std::mutex mu_;
+    mutable std::condition_variable cv_;
+    std::thread worker_;
+};
+
+}  // namespace lb

@@ -1,0 +1,260 @@
+// Bullet side of the physics layer: the structs behind Rigidbody, Collider and
+// ConfigurableJoint, and the world that owns the Bullet objects. Only this folder
+// includes it.
+#pragma once
+
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/core/game_object.h"
+#include "platform/core/object.h"
+#include "platform/physics/physics.h"
+
+namespace lb {
+
+class Scene;
+
+inline btVector3 ToBt(const Vec3& v) { return {v.x, v.y, v.z}; }
+inline Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion ToBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
+inline Quat FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+inline btTransform ToBt(const Vec3& p, const Quat& q) { return btTransform(ToBt(q), ToBt(p)); }
+
+/// World pose of an object in one walk up the tree (same maths as Transform).
+struct Pose {
+    Vec3 p;
+    Quat q;
+    Vec3 s{1, 1, 1};
+    int depth = 0;
+};
+Pose WorldPose(const GameObject* g);
+inline bool SamePose(const Pose& a, const Vec3& p, const Quat& q) {
+    return a.p == p && a.q == q;
+}
+
+/// What a Bullet collision object's user pointer points at.
+struct PhysObject {
+    enum class Kind : uint8_t { Body, BodyTriggers, Static };
+    Kind kind = Kind::Static;
+    bool dynamic = false;  ///< a simulated (non-kinematic) body
+    bool trigger = false;  ///< only trigger shapes
+    BodyImpl* body = nullptr;
+    ColliderImpl* collider = nullptr;  ///< Static: its one shape
+};
+
+enum class ShapeType : uint8_t { None, Box, Sphere, Capsule };
+
+/// Everything a built shape depends on; compared every step to notice edits.
+struct ShapeParams {
+    ShapeType type = ShapeType::None;
+    int direction = 1;
+    bool isTrigger = false;
+    Vec3 center;
+    Vec3 size;  ///< box size, or (radius, height, 0)
+    bool operator==(const ShapeParams&) const = default;
+};
+
+struct ColliderImpl {
+    explicit ColliderImpl(Collider* c) : comp(c) {}
+    Collider* comp;
+    PhysicsWorld::Impl* world = nullptr;  ///< registered in (null: not simulated)
+    uint32_t id = 0;                      ///< never reused: keys contact pairs
+    ShapeType kind = ShapeType::None;     ///< found on first use
+    bool ownerDirty = true;
+    bool staticDirty = false;
+    BodyImpl* owner = nullptr;  ///< null: scenery
+    ShapeParams params;         ///< what `shape` was built from
+    Vec3 builtScale{1, 1, 1};
+    std::unique_ptr<btCollisionShape> shape;
+    btTransform local = btTransform::getIdentity();  ///< relative to the owner body's object (unscaled)
+    // Scenery: its own static object.
+    std::unique_ptr<btCollisionObject> staticObj;
+    PhysObject staticTag;
+    Pose lastPose;
+    int layer = 0;
+
+    void ReadParams(ShapeParams& out) const;
+    /// World transform of the built shape, if any.
+    bool ShapeWorldTransform(btTransform& out) const;
+};
+
+struct BodyImpl {
+    explicit BodyImpl(Rigidbody* r) : comp(r) {}
+    Rigidbody* comp;
+    PhysicsWorld::Impl* world = nullptr;
+    bool needsBuild = true;
+    bool dampingDirty = true;
+    bool kinematicBuilt = false;
+    std::unique_ptr<btRigidBody> rb;
+    std::unique_ptr<btCollisionShape> ownShape;  ///< compound or empty shape when not a single collider
+    std::unique_ptr<btCollisionObject> triggerObj;
+    std::unique_ptr<btCompoundShape> triggerShape;
+    PhysObject tag, triggerTag;
+    btTransform com = btTransform::getIdentity();     ///< body frame in object space
+    btTransform comInv = btTransform::getIdentity();
+    btVector3 inertiaPerMass{0.1f, 0.1f, 0.1f};
+    float ccdRadius = 0.1f;
+    std::vector<ColliderImpl*> colliders;
+    std::vector<JointImpl*> joints;
+    int layer = -1;
+    int depth = 0;
+    Pose lastPose;  ///< object pose as left by the last write-back or sync
+    // Before the first build.
+    Vec3 pendingVel, pendingAngVel;
+    // Queued for the next step.
+    Vec3 force, torque, velChange, angImpulse, angVelChange, angAccel;
+    bool queued = false;
+    // Start of the current step, for contacts and the continuous sweep.
+    btVector3 preVel{0, 0, 0}, preAngVel{0, 0, 0}, preCom{0, 0, 0};
+
+    bool Built() const { return rb != nullptr; }
+    bool Dynamic() const { return rb && !comp->IsKinematic(); }
+    btTransform ObjectTransform() const { return rb->getWorldTransform() * comInv; }
+    void ClearQueued() {
+        force = torque = velChange = angImpulse = angVelChange = angAccel = {};
+        queued = false;
+    }
+};
+
+struct JointImpl {
+    explicit JointImpl(ConfigurableJoint* j) : comp(j) {}
+    ConfigurableJoint* comp;
+    PhysicsWorld::Impl* world = nullptr;  ///< registered in (enabled)
+    PhysicsWorld::Impl* home = nullptr;   ///< listed in allJoints of
+    std::unique_ptr<btTypedConstraint> constraint;
+    btGeneric6DofSpring2Constraint* d6 = nullptr;
+    btPoint2PointConstraint* ball = nullptr;
+    BodyImpl* own = nullptr;        ///< this object's body (Bullet body B)
+    BodyImpl* connected = nullptr;  ///< null: the world (Bullet body A)
+    Rigidbody* builtConnected = nullptr;
+    bool builtCollision = false;
+    bool builtBall = false;
+    bool dirty = true;       ///< (re)build before the next step
+    bool framesDirty = true; ///< recompute the frames from anchors and axes
+    bool orphaned = false;   ///< the connected body was destroyed
+    bool hasRest = false;
+    Quat restRel;  ///< connected body's rotation inverse times ours, at the first build
+    btTransform frameOwn = btTransform::getIdentity();        ///< joint frame in our object space
+    btTransform frameConnected = btTransform::getIdentity();  ///< in the connected object's space (world when none)
+    bool Built() const { return constraint != nullptr; }
+};
+
+/// Broadphase filter: layer masks, scenery never meets scenery, a body never meets its own triggers.
+struct PairFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+};
+
+struct PhysicsWorld::Impl {
+    explicit Impl(PhysicsWorld* o);
+    ~Impl();
+
+    PhysicsWorld* owner;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    PairFilter filter;
+
+    Scene* scene = nullptr;
+    bool scanned = false;
+    bool structureDirty = true;
+    bool orderDirty = true;
+    uint32_t nextColliderId = 1;
+    float lastDt = 1.0f / 60.0f;
+    uint32_t appliedMasks[32];
+
+    std::vector<BodyImpl*> bodies;  ///< write-back order: parents before children
+    std::vector<ColliderImpl*> colliders;
+    std::vector<JointImpl*> joints;     ///< enabled
+    std::vector<JointImpl*> allJoints;  ///< awake, enabled or not (to clear dangling connections)
+    std::vector<std::unique_ptr<btCollisionShape>> graveyard;  ///< freed after the next rebuild
+
+    // Registration, from the components' lifecycle.
+    void AddBody(BodyImpl* b);
+    void RemoveBody(BodyImpl* b);
+    void AddCollider(ColliderImpl* c);
+    void RemoveCollider(ColliderImpl* c);
+    void ColliderDestroyed(ColliderImpl* c);
+    void AddJoint(JointImpl* j);
+    void RemoveJoint(JointImpl* j);
+    void BodyDestroyed(Rigidbody* rb);
+    void MarkDirty() { structureDirty = true; }
+
+    /// Applies queued structural changes: owners, shapes, bodies, joints.
+    void Flush();
+    void ScanScene(Scene& s);
+    void Step(Scene& s, float dt);
+
+    // Building.
+    BodyImpl* FindOwner(const ColliderImpl* c) const;
+    void ResolveOwner(ColliderImpl* c);
+    void Detach(ColliderImpl* c);
+    bool EnsureShape(ColliderImpl* c, const Pose& pose);
+    void BuildStatic(ColliderImpl* c);
+    void RemoveStatic(ColliderImpl* c);
+    void BuildBody(BodyImpl* b);
+    void TearDownBody(BodyImpl* b);
+    void AddToWorld(BodyImpl* b);
+    void RemoveFromWorld(BodyImpl* b);
+    void ApplyDamping(BodyImpl* b, float dt);
+    void ApplyBodySettings(BodyImpl* b);
+    void BuildJoint(JointImpl* j);
+    void TearDownJoint(JointImpl* j);
+    void UpdateJointFrames(JointImpl* j);
+    void ConfigureJoint(JointImpl* j);
+    void ProjectJoint(JointImpl* j);
+    void SortBodies();
+    void RefreshFilters();
+
+    // Per step.
+    void DetectEdits();
+    void SyncPoses(float dt);
+    void ApplyQueued(float dt);
+    void ClampAngular(BodyImpl* b);
+    void WriteBack();
+
+    // Contacts (contacts.cpp).
+    struct RawPoint {
+        uint64_t key;
+        uint32_t seq;
+        ColliderImpl* a;  ///< the lower id
+        ColliderImpl* b;
+        btVector3 onA, onB, normal;  ///< normal from b towards a
+        float distance;
+        bool trigger;
+    };
+    struct PairRecord {
+        uint64_t key = 0;
+        bool trigger = false;
+        Ref<Collider> a, b;
+        Ref<Rigidbody> bodyA, bodyB;
+        uint32_t first = 0, count = 0;  ///< into `points`, this step only
+        Vec3 relVel;                    ///< a minus b
+    };
+    std::vector<RawPoint> raw;
+    std::vector<ContactPoint> points;  ///< as seen by side a
+    std::vector<PairRecord> prevPairs, curPairs;
+    struct Event {
+        uint8_t type;  ///< 0 enter, 1 stay, 2 exit
+        bool fromPrev;
+        uint32_t index;
+    };
+    std::vector<Event> events;
+    Collision scratch;
+    uint32_t seq = 0;
+
+    void CollectContacts();
+    void AddRawPoint(ColliderImpl* c0, ColliderImpl* c1, const btVector3& on0, const btVector3& on1,
+                     const btVector3& normalOn1, float distance, bool trigger);
+    bool HasRawPair(const ColliderImpl* c0, const ColliderImpl* c1) const;
+    void BuildPairs();
+    void DispatchContacts();
+    void ContinuousSweep(BodyImpl* b);
+
+    static ColliderImpl* Resolve(const btCollisionObject* co, int childIndex);
+};
+
+}  // namespace lb

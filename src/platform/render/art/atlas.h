@@ -1,0 +1,71 @@
+// All of the game's pictures, drawn from code at start-up and packed into a
+// few RGBA pages (premultiplied alpha, see image.h). Large backdrops are kept
+// as separate images. Build() is deterministic: same bytes on every run.
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/render/art/image.h"
+
+namespace lb {
+
+struct Sprite {
+    int page = 0;
+    int x = 0, y = 0, w = 0, h = 0;  // pixel rect on the page
+    /// Drawing origin as a fraction of w and h from the top-left, y down. May lie
+    /// outside [0, 1]: outfit pieces pivot on the centre of the head they sit on.
+    Vec2 pivot{0.5f, 0.5f};
+    /// A second point in the same units: a weapon's muzzle, otherwise equal to pivot.
+    Vec2 anchor{0.5f, 0.5f};
+    /// 9-slice insets in pixels: left, top, right, bottom. All zero for pictures that do not stretch.
+    int border[4] = {0, 0, 0, 0};
+
+    bool Sliced() const { return border[0] || border[1] || border[2] || border[3]; }
+};
+
+class SpriteAtlas {
+public:
+    /// Draws and packs everything (tens of milliseconds).
+    static SpriteAtlas Build();
+
+    const Sprite* Find(std::string_view name) const;
+    const Image& Page(int i) const { return pages_.at(static_cast<size_t>(i)); }
+    int PageCount() const { return static_cast<int>(pages_.size()); }
+    /// Sprite names in sorted order.
+    std::vector<std::string> Names() const;
+
+    /// Backdrops "bg_0" ... "bg_11"; null when unknown.
+    const Image* FindBackdrop(std::string_view name) const;
+    std::vector<std::string> BackdropNames() const;
+
+    /// A copy of one sprite's pixels.
+    Image Extract(const Sprite& s) const;
+
+    /// Every sprite name the game may ask for, in a stable order.
+    static const std::vector<std::string>& RequiredNames();
+    /// The outfit keys in outfit id order: "classic", "bandana", ...
+    static const std::vector<std::string>& OutfitKeys();
+    /// The weapon picture names, "weapon_pistol", ...
+    static const std::vector<std::string>& WeaponNames();
+    static constexpr int kBackdropCount = 12;
+    static constexpr int kMenuBackdrop = 11;
+    static constexpr int kPagePadding = 2;
+
+private:
+    std::map<std::string, Sprite, std::less<>> sprites_;
+    std::vector<Image> pages_;
+    std::map<std::string, Image, std::less<>> backdrops_;
+};
+
+/// Writes every page, every backdrop and a labelled contact sheet of all sprites as PNGs into `dir`
+/// (created if missing). Logs the generation time.
+bool DumpAtlas(const std::string& dir);
+bool DumpAtlas(const SpriteAtlas& atlas, const std::string& dir);
+/// The labelled grid of every sprite on a checkerboard, as used by DumpAtlas.
+Image ContactSheet(const SpriteAtlas& atlas);
+
+}  // namespace lb

@@ -1,0 +1,57 @@
+// Where a frame's draw list goes: an SDL window, or nowhere (headless). The SDL
+// details stay in sdl_backend.cpp.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/core/math.h"
+#include "platform/render/art/image.h"
+#include "platform/render/draw_list.h"
+
+namespace lb {
+
+class SpriteAtlas;
+
+struct WindowOptions {
+    std::string title = "Line Brawl";
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+    bool resizable = true;
+    bool vsync = true;
+    bool hidden = false;
+};
+
+class RenderBackend {
+public:
+    virtual ~RenderBackend() = default;
+    /// Whether textured vertices must carry premultiplied colours (DrawList::premultiplied).
+    virtual bool Premultiplied() const = 0;
+    /// Drawable size in pixels.
+    virtual void OutputSize(int& w, int& h) const = 0;
+    virtual void Clear(const Color& c) = 0;
+    virtual void Draw(const DrawList& list) = 0;
+    virtual void Present() = 0;
+    /// Reads back what has been drawn since Clear (straight-alpha pixels become an Image).
+    virtual bool ReadPixels(Image& out) = 0;
+    /// Draw calls issued since Clear.
+    virtual int DrawCalls() const = 0;
+    /// The SDL window id for event routing; 0 headless.
+    virtual unsigned WindowId() const { return 0; }
+    /// The window's title and fullscreen switch; nothing headless.
+    virtual void SetFullscreen(bool /*on*/) {}
+};
+
+/// Discards everything; the output size is fixed.
+std::unique_ptr<RenderBackend> CreateNullBackend(int width, int height);
+
+/// Draws into memory with SDL's software renderer: no window and no display needed
+/// (headless screenshots, render tests). Null when SDL cannot make it.
+std::unique_ptr<RenderBackend> CreateOffscreenBackend(int width, int height, const SpriteAtlas& atlas);
+
+/// Opens the window with an accelerated renderer when one exists, else the software one
+/// (SDL_RENDER_DRIVER picks one by name). Null when no window can be opened.
+std::unique_ptr<RenderBackend> CreateSdlBackend(const WindowOptions& options, const SpriteAtlas& atlas);
+
+}  // namespace lb

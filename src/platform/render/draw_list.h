@@ -1,0 +1,126 @@
+// One frame's drawing as textured triangles, built by the world and UI drawers and
+// handed to a backend. Coordinates are raster pixels: origin top-left, y down.
+// Consecutive triangles with the same texture and clip share one batch, so a
+// frame is a handful of draw calls.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace lb {
+
+struct Sprite;
+
+/// What a batch samples. Text runs are rasterised and cached by the backend.
+struct TextureRef {
+    enum class Kind : uint8_t { None, AtlasPage, Backdrop, Text };
+    Kind kind = Kind::None;
+    int index = 0;  ///< page number, or an entry of the list's backdrop / text tables
+    bool operator==(const TextureRef&) const = default;
+};
+
+/// Same layout as the backend's vertex (position, 8-bit colour, texture coordinate).
+struct DrawVertex {
+    float x, y;
+    uint8_t r, g, b, a;
+    float u, v;
+};
+
+struct ClipRect {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool enabled = false;
+    bool operator==(const ClipRect&) const = default;
+};
+
+enum class BlendKind : uint8_t { Normal, Additive };
+
+struct DrawBatch {
+    TextureRef texture;
+    ClipRect clip;
+    BlendKind blend = BlendKind::Normal;
+    uint32_t firstIndex = 0;
+    uint32_t indexCount = 0;
+};
+
+/// A line of text in one style; the key under which the backend caches its texture.
+struct TextRun {
+    std::string text;
+    int pixelSize = 16;
+    bool bold = false;
+    int outline = 0;  ///< pixels of outline around the glyphs; the outline texture is a separate run
+    bool operator==(const TextRun&) const = default;
+};
+
+class DrawList {
+public:
+    /// Textured vertices carry premultiplied colours when the backend's textures are premultiplied.
+    bool premultiplied = false;
+
+    void Clear();
+    bool Empty() const { return indices_.empty(); }
+
+    void PushClip(const ClipRect& r);  ///< intersects with the current clip
+    void PopClip();
+    const ClipRect& CurrentClip() const { return clip_; }
+    void SetBlend(BlendKind b) { blend_ = b; }
+
+    // Raw geometry.
+    /// Starts a run of vertices for `tex`; returns the index of the first vertex.
+    uint32_t Begin(TextureRef tex);
+    void Vertex(float x, float y, const Color& c, float u = 0, float v = 0);
+    void Triangle(uint32_t a, uint32_t b, uint32_t c);
+
+    // Shapes (untextured). `feather` is the soft edge in pixels that makes shapes look anti-aliased.
+    void Quad(const Vec2 p[4], const Color c[4], float feather = 1.0f);
+    void Rect(float x, float y, float w, float h, const Color& c);
+    void RectGradient(float x, float y, float w, float h, const Color& top, const Color& bottom);
+    /// A convex polygon (either winding) with a soft rim.
+    void ConvexPoly(const std::vector<Vec2>& pts, const Color& c, float feather = 1.0f);
+    /// Like ConvexPoly with a colour per vertex.
+    void ConvexPoly(const std::vector<Vec2>& pts, const std::vector<Color>& colors, float feather = 1.0f);
+    void Circle(Vec2 centre, float radius, const Color& c, float feather = 1.0f);
+    /// A thick line through the points, round joints and caps. Width and colour run from start to end.
+    void Polyline(const std::vector<Vec2>& pts, float startWidth, float endWidth, const Color& startColor,
+                  const Color& endColor, float feather = 1.0f);
+    /// A rounded rectangle with a soft edge (shadows pass a large feather).
+    void RoundRect(float x, float y, float w, float h, float radius, const Color& c, float feather = 1.0f);
+
+    // Textured.
+    /// The sprite stretched over the quad p (top-left, top-right, bottom-right, bottom-left of the picture).
+    void SpriteQuad(const Sprite& s, int pageW, int pageH, const Vec2 p[4], const Color& tint);
+    /// Any sub-rectangle (in texture coordinates 0..1) of a texture over a quad.
+    void TexturedQuad(TextureRef tex, const Vec2 p[4], Vec2 uv0, Vec2 uv1, const Color& tint);
+    /// A text run drawn into the axis-aligned box (its texture fills the box).
+    void Text(const TextRun& run, float x, float y, float w, float h, const Color& tint);
+    /// A rotated/scaled text run over a quad.
+    void TextQuad(const TextRun& run, const Vec2 p[4], const Color& tint);
+    TextureRef BackdropTexture(std::string_view name);
+
+    const std::vector<DrawVertex>& Vertices() const { return vertices_; }
+    const std::vector<uint32_t>& Indices() const { return indices_; }
+    const std::vector<DrawBatch>& Batches() const { return batches_; }
+    const std::vector<std::string>& BackdropNames() const { return backdrops_; }
+    const std::vector<TextRun>& TextRuns() const { return texts_; }
+    size_t TriangleCount() const { return indices_.size() / 3; }
+
+private:
+    void EnsureBatch(TextureRef tex);
+    uint32_t Add(float x, float y, const Color& c, float u, float v, bool textured);
+    void DiscFan(Vec2 centre, float radius, const Color& c, float feather);
+
+    std::vector<DrawVertex> vertices_;
+    std::vector<uint32_t> indices_;
+    std::vector<DrawBatch> batches_;
+    std::vector<std::string> backdrops_;
+    std::vector<TextRun> texts_;
+    std::vector<ClipRect> clipStack_;
+    ClipRect clip_;
+    BlendKind blend_ = BlendKind::Normal;
+    TextureRef current_;
+};
+
+}  // namespace lb

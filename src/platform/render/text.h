@@ -1,0 +1,41 @@
+// Fonts for labels: DejaVu Sans (regular and bold) through SDL_ttf. Measuring works
+// without a window, so headless layout matches what the front end draws. When the
+// font files are missing, sizes fall back to a fixed-width estimate.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "platform/core/math.h"
+
+namespace lb {
+
+struct TextSize {
+    int w = 0, h = 0;
+};
+
+class Fonts {
+public:
+    /// The one font cache of the process (fonts are read-only data).
+    static Fonts& Shared();
+    ~Fonts();
+
+    /// True when the TrueType fonts loaded; false means estimated metrics.
+    bool Available();
+    /// Size in pixels of one line of UTF-8 text.
+    TextSize Measure(std::string_view utf8, int pixelSize, bool bold);
+    /// Distance between baselines of two lines.
+    int LineSkip(int pixelSize, bool bold);
+    /// The SDL_ttf font for a size and outline; null when unavailable. Opaque for callers outside render.
+    void* Handle(int pixelSize, bool bold, int outline);
+
+    /// Number of bytes of the first UTF-8 character of s (1 for malformed bytes).
+    static int Utf8CharLength(std::string_view s);
+
+private:
+    Fonts();
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace lb

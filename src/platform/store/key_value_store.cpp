@@ -1,0 +1,327 @@
+#include "platform/store/key_value_store.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <system_error>
+
+#include "platform/core/log.h"
+
+namespace lb {
+namespace fs = std::filesystem;
+using Type = KeyValueStore::Entry::Type;
+
+namespace {
+
+constexpr char kMemory[] = ":memory:";
+constexpr int kReadWrite = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+
+bool IsCorruption(int rc) {
+    rc &= 0xff;
+    return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB;
+}
+
+// SQLite takes a very short file for an empty database and overwrites it;
+// checking the 16-byte magic first keeps such a file for the move aside.
+bool HasForeignHeader(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    char magic[16] = {};
+    in.read(magic, sizeof magic);
+    const std::streamsize n = in.gcount();
+    if (n == 0) return false;  // an empty file is a new database
+    return n < 16 || std::memcmp(magic, "SQLite format 3", 16) != 0;
+}
+
+// Renames a corrupt store (and its -wal/-shm, which must not be replayed into
+// the fresh file) to "<path>.corrupt-YYYYMMDD-HHMMSS". Returns "" on failure.
+std::string MoveAside(const std::string& path) {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+    const std::string base = path + ".corrupt-" + stamp;
+    std::string aside = base;
+    std::error_code ec;
+    for (int n = 2; fs::exists(aside, ec) || fs::exists(aside + "-wal", ec); ++n) aside = base + "-" + std::to_string(n);
+
+    fs::rename(path, aside, ec);
+    if (ec) return {};
+    for (const char* suffix : {"-wal", "-shm"}) {
+        if (!fs::exists(path + suffix, ec)) continue;
+        fs::rename(path + suffix, aside + suffix, ec);
+        if (ec) return {};
+    }
+    return aside;
+}
+
+int QuickCheck(sqlite3* db) {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) {
+            const char* verdict = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            rc = verdict && std::strcmp(verdict, "ok") == 0 ? SQLITE_OK : SQLITE_CORRUPT;
+        }
+    }
+    sqlite3_finalize(st);
+    return rc;
+}
+
+void BindText(sqlite3_stmt* st, int index, std::string_view text) {
+    // A null data pointer would bind SQL NULL, so "" must not come through as one.
+    sqlite3_bind_text(st, index, text.data() ? text.data() : "", static_cast<int>(text.size()), SQLITE_STATIC);
+}
+
+// Steps a statement that returns no rows and readies it for the next use.
+int Run(sqlite3_stmt* st) {
+    const int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    return rc;
+}
+
+std::optional<Type> TagAt(sqlite3_stmt* st, int col) {
+    const int tag = sqlite3_column_int(st, col);
+    if (tag < 0 || tag > 2) return std::nullopt;
+    return static_cast<Type>(tag);
+}
+
+void ValueAt(sqlite3_stmt* st, int col, Type type, KeyValueStore::Entry& out) {
+    out.type = type;
+    switch (type) {
+        case Type::Int: out.i = static_cast<int>(sqlite3_column_int64(st, col)); break;
+        case Type::Float:
+            // SQLite stores NaN as NULL.
+            out.f = sqlite3_column_type(st, col) == SQLITE_NULL ? std::numeric_limits<float>::quiet_NaN()
+                                                                : static_cast<float>(sqlite3_column_double(st, col));
+            break;
+        case Type::String: {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+            out.s.assign(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(st, col)));
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+KeyValueStore::KeyValueStore(std::string path) : path_(std::move(path)) {}
+KeyValueStore::~KeyValueStore() { Disconnect(); }
+
+std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& dbPath) {
+    std::unique_ptr<KeyValueStore> store(new KeyValueStore(dbPath));
+    std::error_code ec;
+    const fs::path parent = fs::path(dbPath).parent_path();
+    if (!parent.empty()) fs::create_directories(parent, ec);  // a failure shows up as the open failing
+
+    int rc = store->Connect(dbPath, kReadWrite);
+    if (IsCorruption(rc)) {
+        store->Disconnect();
+        const std::string aside = MoveAside(dbPath);
+        if (!aside.empty()) {
+            Log::Warn(Log::Cat("store: '", dbPath, "' is corrupt or not a database; moved it to '", aside,
+                               "' and started a fresh store"));
+            rc = store->Connect(dbPath, kReadWrite);
+        }
+    }
+    if (rc != SQLITE_OK) {
+        store->Fail("open", rc);
+        store->Disconnect();
+        // Saved progress may still be readable when the file cannot be written.
+        if (IsCorruption(rc) || store->Connect(dbPath, SQLITE_OPEN_READONLY) != SQLITE_OK) {
+            store->Disconnect();
+            store->Connect(kMemory, kReadWrite);
+        }
+    }
+    return store;
+}
+
+std::unique_ptr<KeyValueStore> KeyValueStore::OpenInMemory() {
+    std::unique_ptr<KeyValueStore> store(new KeyValueStore(kMemory));
+    store->Connect(kMemory, kReadWrite);
+    return store;
+}
+
+std::unique_ptr<KeyValueStore> KeyValueStore::OpenReadOnly(const std::string& dbPath) {
+    std::unique_ptr<KeyValueStore> store(new KeyValueStore(dbPath));
+    if (const int rc = store->Connect(dbPath, SQLITE_OPEN_READONLY); rc != SQLITE_OK) {
+        store->Fail("open", rc);
+        store->Disconnect();
+        store->Connect(kMemory, kReadWrite);
+    }
+    return store;
+}
+
+int KeyValueStore::Connect(const std::string& file, int flags) {
+    if (file != kMemory && HasForeignHeader(file)) return SQLITE_NOTADB;
+    int rc = sqlite3_open_v2(file.c_str(), &db_, flags, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    sqlite3_busy_timeout(db_, 2000);  // a `prefs` command may share the file with a running game
+
+    // Check before anything writes, and keep SQLite from checkpointing or
+    // deleting the WAL on close, so a damaged store is moved aside as found.
+    int keep = 1;
+    sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &keep);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, keep, nullptr);
+    if ((rc = QuickCheck(db_)) != SQLITE_OK) return rc;
+    keep = 0;
+    sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &keep);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, keep, nullptr);
+    const bool writable = (flags & SQLITE_OPEN_READONLY) == 0;
+    // WAL + synchronous=NORMAL: a commit sits in the WAL (in the OS page cache)
+    // before the setter returns, so it survives the process crashing or being
+    // killed at any instant. Only a power cut can drop the last few commits,
+    // and it cannot corrupt the file; FULL would fsync on every setter.
+    if (writable && (rc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr,
+                                       nullptr)) != SQLITE_OK)
+        return rc;
+    // No declared type on `value`, so ints, reals and text keep their storage class.
+    if (writable && (rc = sqlite3_exec(db_,
+                                       "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, "
+                                       "type INTEGER NOT NULL, value) WITHOUT ROWID",
+                                       nullptr, nullptr, nullptr)) != SQLITE_OK)
+        return rc;
+
+    const std::pair<sqlite3_stmt**, const char*> statements[] = {
+        {&get_, "SELECT type, value FROM kv WHERE key = ?1"},
+        {&put_, "INSERT OR REPLACE INTO kv(key, type, value) VALUES(?1, ?2, ?3)"},
+        {&del_, "DELETE FROM kv WHERE key = ?1"},
+        {&clear_, "DELETE FROM kv"},
+        {&all_, "SELECT key, type, value FROM kv ORDER BY key"},
+    };
+    for (const auto& [stmt, sql] : statements) {
+        if ((rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr)) != SQLITE_OK) return rc;
+    }
+    return SQLITE_OK;
+}
+
+void KeyValueStore::Disconnect() {
+    for (sqlite3_stmt** st : {&get_, &put_, &del_, &clear_, &all_}) {
+        sqlite3_finalize(*st);
+        *st = nullptr;
+    }
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+void KeyValueStore::Fail(const char* what, int rc) const {
+    degraded_ = true;
+    if (errorLogged_) return;
+    errorLogged_ = true;
+    Log::Error(Log::Cat("store: cannot ", what, " '", path_, "' (", sqlite3_errstr(rc),
+                        "); changes made from now on may only last until the game exits"));
+}
+
+std::optional<Type> KeyValueStore::Lookup(std::string_view key, Type want, Entry* out) const {
+    if (degraded_) {
+        if (auto it = overlay_.find(key); it != overlay_.end()) {
+            if (!it->second) return std::nullopt;
+            if (out && it->second->type == want) *out = *it->second;
+            return it->second->type;
+        }
+        if (overlayHidesDb_) return std::nullopt;
+    }
+    BindText(get_, 1, key);
+    std::optional<Type> type;
+    const int rc = sqlite3_step(get_);
+    if (rc == SQLITE_ROW) {
+        type = TagAt(get_, 0);
+        if (type && out && *type == want) ValueAt(get_, 1, *type, *out);
+    } else if (rc != SQLITE_DONE) {
+        Fail("read", rc);
+    }
+    // Resetting also ends the read transaction, so other connections' commits show up.
+    sqlite3_reset(get_);
+    sqlite3_clear_bindings(get_);
+    return type;
+}
+
+void KeyValueStore::Write(Entry entry) {
+    BindText(put_, 1, entry.key);
+    sqlite3_bind_int(put_, 2, static_cast<int>(entry.type));
+    switch (entry.type) {
+        case Type::Int: sqlite3_bind_int(put_, 3, entry.i); break;
+        case Type::Float: sqlite3_bind_double(put_, 3, entry.f); break;
+        case Type::String: BindText(put_, 3, entry.s); break;
+    }
+    if (const int rc = Run(put_); rc != SQLITE_DONE) Fail("write", rc);
+    if (degraded_) overlay_.insert_or_assign(entry.key, std::move(entry));
+}
+
+void KeyValueStore::Remove(std::string_view key) {
+    BindText(del_, 1, key);
+    if (const int rc = Run(del_); rc != SQLITE_DONE) Fail("write", rc);
+    if (degraded_) overlay_.insert_or_assign(std::string(key), std::nullopt);
+}
+
+int KeyValueStore::GetInt(std::string_view key, int def) const {
+    Entry e;
+    return Lookup(key, Type::Int, &e) == Type::Int ? e.i : def;
+}
+
+float KeyValueStore::GetFloat(std::string_view key, float def) const {
+    Entry e;
+    return Lookup(key, Type::Float, &e) == Type::Float ? e.f : def;
+}
+
+std::string KeyValueStore::GetString(std::string_view key, std::string_view def) const {
+    Entry e;
+    return Lookup(key, Type::String, &e) == Type::String ? std::move(e.s) : std::string(def);
+}
+
+void KeyValueStore::SetInt(std::string_view key, int value) { Write({std::string(key), Type::Int, value, 0.0f, {}}); }
+void KeyValueStore::SetFloat(std::string_view key, float value) {
+    Write({std::string(key), Type::Float, 0, value, {}});
+}
+void KeyValueStore::SetString(std::string_view key, std::string_view value) {
+    Write({std::string(key), Type::String, 0, 0.0f, std::string(value)});
+}
+
+bool KeyValueStore::HasKey(std::string_view key) const { return Lookup(key, Type::Int, nullptr).has_value(); }
+void KeyValueStore::DeleteKey(std::string_view key) { Remove(key); }
+
+void KeyValueStore::DeleteAll() {
+    if (const int rc = Run(clear_); rc != SQLITE_DONE) Fail("write", rc);
+    if (degraded_) {
+        overlay_.clear();
+        overlayHidesDb_ = true;
+    }
+}
+
+std::vector<KeyValueStore::Entry> KeyValueStore::All() const {
+    std::map<std::string, Entry, std::less<>> rows;
+    if (!(degraded_ && overlayHidesDb_)) {
+        int rc;
+        while ((rc = sqlite3_step(all_)) == SQLITE_ROW) {
+            const std::optional<Type> type = TagAt(all_, 1);
+            if (!type) continue;
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(all_, 0));
+            std::string key(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(all_, 0)));
+            Entry& e = rows[key];
+            e.key = std::move(key);
+            ValueAt(all_, 2, *type, e);
+        }
+        if (rc != SQLITE_DONE) Fail("read", rc);
+        sqlite3_reset(all_);
+    }
+    if (degraded_) {
+        for (const auto& [key, value] : overlay_) {
+            if (value) rows.insert_or_assign(key, *value);
+            else rows.erase(key);
+        }
+    }
+    std::vector<Entry> out;
+    out.reserve(rows.size());
+    for (auto& [key, e] : rows) out.push_back(std::move(e));
+    return out;
+}
+
+}  // namespace lb

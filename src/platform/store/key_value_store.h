@@ -1,0 +1,90 @@
+// Persistent key-value store for player progress and settings.
+// Every setter commits before it returns. A corrupt file is moved aside and a
+// fresh store is used; a store that cannot be written keeps this run's values
+// in memory so the game carries on. Nothing here throws.
+// One store object belongs to one thread. Reads go to the file each time (a
+// few microseconds), so changes from other handles and processes show up.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace lb {
+
+class KeyValueStore {
+public:
+    struct Entry {
+        enum class Type { Int = 0, Float = 1, String = 2 };
+        std::string key;
+        Type type = Type::Int;
+        int i = 0;
+        float f = 0.0f;
+        std::string s;
+    };
+
+    /// Opens (or creates, with parent directories) the store file at dbPath.
+    static std::unique_ptr<KeyValueStore> Open(const std::string& dbPath);
+    /// A store that lives only as long as the object (tests, fallback).
+    static std::unique_ptr<KeyValueStore> OpenInMemory();
+    /// Opens an existing file without write access: reads see the file, writes
+    /// only reach the in-memory overlay. Lets tests drive the failed-write path.
+    static std::unique_ptr<KeyValueStore> OpenReadOnly(const std::string& dbPath);
+
+    ~KeyValueStore();
+    KeyValueStore(const KeyValueStore&) = delete;
+    KeyValueStore& operator=(const KeyValueStore&) = delete;
+
+    /// Absent keys and keys holding another type read as `def`.
+    int GetInt(std::string_view key, int def) const;
+    float GetFloat(std::string_view key, float def) const;
+    std::string GetString(std::string_view key, std::string_view def) const;
+
+    void SetInt(std::string_view key, int value);
+    void SetFloat(std::string_view key, float value);
+    void SetString(std::string_view key, std::string_view value);
+
+    bool HasKey(std::string_view key) const;
+    void DeleteKey(std::string_view key);
+    void DeleteAll();
+    /// Every entry, sorted by key (byte order).
+    std::vector<Entry> All() const;
+
+    /// True once the file could not be opened or written: values set since then
+    /// are kept for this run but may not be on disk.
+    bool Degraded() const { return degraded_; }
+    /// The file this store was opened on (":memory:" for in-memory stores).
+    const std::string& Path() const { return path_; }
+
+private:
+    explicit KeyValueStore(std::string path);
+    int Connect(const std::string& file, int flags);
+    void Disconnect();
+    void Fail(const char* what, int rc) const;
+    std::optional<Entry::Type> Lookup(std::string_view key, Entry::Type want, Entry* out) const;
+    void Write(Entry entry);
+    void Remove(std::string_view key);
+
+    std::string path_;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* get_ = nullptr;
+    sqlite3_stmt* put_ = nullptr;
+    sqlite3_stmt* del_ = nullptr;
+    sqlite3_stmt* clear_ = nullptr;
+    sqlite3_stmt* all_ = nullptr;
+
+    // After a failure, this run's writes live here (nullopt marks a deletion)
+    // and win over the file; `overlayHidesDb_` means DeleteAll ran since.
+    mutable bool degraded_ = false;
+    mutable bool errorLogged_ = false;
+    bool overlayHidesDb_ = false;
+    std::map<std::string, std::optional<Entry>, std::less<>> overlay_;
+};
+
+}  // namespace lb

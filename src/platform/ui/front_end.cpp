@@ -1,0 +1,216 @@
+#include "platform/ui/front_end.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/input/input.h"
+#include "platform/input/sdl_input.h"
+#include "platform/render/assets.h"
+#include "platform/render/backend.h"
+#include "platform/render/components.h"
+#include "platform/render/draw_list.h"
+#include "platform/render/world_drawer.h"
+#include "platform/ui/ui_system.h"
+
+namespace lb {
+
+namespace {
+double NowSeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+constexpr double kMaxFrameSeconds = 0.1;
+}  // namespace
+
+bool FrontEndOptions::Parse(int argc, char** argv, FrontEndOptions& o, std::vector<std::string>* rest,
+                            std::string* error) {
+    auto fail = [&](const std::string& m) {
+        if (error) *error = m;
+        return false;
+    };
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](const char* what) -> const char* {
+            if (i + 1 >= argc) return nullptr;
+            (void)what;
+            return argv[++i];
+        };
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--no-vsync") {
+            o.vsync = false;
+        } else if (a == "--fixed-step") {
+            o.fixedStep = true;
+        } else if (a == "--window") {
+            const char* v = value("WxH");
+            int w = 0, h = 0;
+            char x = 0;
+            if (!v || std::sscanf(v, "%d%c%d", &w, &x, &h) != 3 || (x != 'x' && x != 'X') || w < 64 || h < 64 ||
+                w > 16384 || h > 16384)
+                return fail("--window: expected WIDTHxHEIGHT, e.g. 1280x720");
+            o.width = w;
+            o.height = h;
+        } else if (a == "--screenshot") {
+            const char* v = value("FILE");
+            if (!v || !*v) return fail("--screenshot: expected a file name");
+            o.screenshotPath = v;
+        } else if (a == "--at") {
+            const char* v = value("SECONDS");
+            char* end = nullptr;
+            double s = v ? std::strtod(v, &end) : -1;
+            if (!v || end == v || *end || s < 0) return fail("--at: expected seconds of game time (>= 0)");
+            o.screenshotAt = static_cast<float>(s);
+        } else if (rest) {
+            rest->push_back(a);
+        }
+    }
+    return true;
+}
+
+std::unique_ptr<FrontEnd> FrontEnd::Create(const FrontEndOptions& options) {
+    std::unique_ptr<FrontEnd> fe(new FrontEnd());
+    fe->options_ = options;
+    fe->fullscreen_ = options.fullscreen;
+    // Screenshots taken the same way every time: one fixed step per frame.
+    if (!options.screenshotPath.empty()) fe->options_.fixedStep = true;
+    if (options.headless) {
+        if (!options.screenshotPath.empty()) {
+            fe->backend_ = CreateOffscreenBackend(options.width, options.height, Assets::Atlas());
+            if (!fe->backend_) return nullptr;
+        }
+    } else {
+        WindowOptions w;
+        w.title = options.title;
+        w.width = options.width;
+        w.height = options.height;
+        w.fullscreen = options.fullscreen;
+        w.vsync = options.vsync;
+        w.hidden = options.hidden;
+        fe->sdlInput_ = SdlInput::Create();
+        fe->backend_ = CreateSdlBackend(w, Assets::Atlas());
+        if (!fe->backend_) return nullptr;
+    }
+    fe->list_ = std::make_unique<DrawList>();
+    return fe;
+}
+
+FrontEnd::~FrontEnd() {
+    // The renderer goes before SDL's event subsystem shuts down.
+    backend_.reset();
+    sdlInput_.reset();
+}
+
+bool FrontEnd::HasWindow() const { return backend_ && backend_->WindowId() != 0; }
+
+void FrontEnd::SyncScreen(Scene& scene) {
+    int w = options_.width, h = options_.height;
+    if (backend_) backend_->OutputSize(w, h);
+    Display& d = Display::Of(scene);
+    d.width = w;
+    d.height = h;
+    if (InputSystem* in = InputSystem::Of(scene)) in->SetScreenSize(w, h);
+}
+
+bool FrontEnd::Init(Scene& scene) {
+    UISystem::Install(scene);
+    SyncScreen(scene);
+    lastTime_ = -1;
+    return true;
+}
+
+void FrontEnd::Draw(Scene& scene) {
+    if (!backend_) return;
+    auto t0 = NowSeconds();
+    int w = 0, h = 0;
+    backend_->OutputSize(w, h);
+    Camera* cam = Camera::Main(scene);
+    DrawList& list = *list_;
+    list.Clear();
+    list.premultiplied = backend_->Premultiplied();
+    WorldDrawer::DrawBackdrop(scene, w, h, list);
+    UISystem* ui = UISystem::Of(scene);
+    if (ui) ui->Draw(list, true);
+    WorldDrawer::DrawWorld(scene, cam, w, h, list);
+    if (ui) ui->Draw(list, false);
+    auto t1 = NowSeconds();
+    backend_->Clear(cam ? cam->backgroundColor : Color::Bytes(30, 34, 48));
+    backend_->Draw(list);
+    stats_.drawCalls = backend_->DrawCalls();
+    stats_.triangles = list.TriangleCount();
+    stats_.buildMs += (t1 - t0) * 1000.0;
+    stats_.renderMs = (NowSeconds() - t1) * 1000.0;
+}
+
+bool FrontEnd::RunFrame(Scene& scene) {
+    const double frameStart = NowSeconds();
+    const float step = 1.0f / static_cast<float>(std::max(1, scene.time.targetFrameRate));
+    float dt = step;
+    if (!options_.fixedStep && backend_ && lastTime_ >= 0)
+        dt = static_cast<float>(std::min(kMaxFrameSeconds, frameStart - lastTime_));
+    lastTime_ = frameStart;
+
+    SyncScreen(scene);
+    InputSystem* in = InputSystem::Of(scene);
+    if (sdlInput_ && in) sdlInput_->Pump(*in, scene.GetSystem<Display>()->width, scene.GetSystem<Display>()->height);
+
+    stats_ = {};
+    bool stop = false;
+    scene.Frame(dt, [&] {
+        if (!backend_) return;
+        Draw(scene);
+        if (!options_.screenshotPath.empty() && !screenshotDone_ && scene.time.time + 1e-6 >= options_.screenshotAt) {
+            screenshotDone_ = true;
+            screenshotFailed_ = !SaveScreenshot(options_.screenshotPath);
+            stop = true;
+        }
+        double t = NowSeconds();
+        backend_->Present();
+        stats_.renderMs += (NowSeconds() - t) * 1000.0;
+    });
+    stats_.buildMs = (NowSeconds() - frameStart) * 1000.0 - stats_.renderMs;
+
+    if (in) {
+        if (in->QuitRequested()) return false;
+        if (in->GetKeyDown(Key::F11) || (in->GetKeyDown(Key::Return) && (in->GetKey(Key::LeftAlt) || in->GetKey(Key::RightAlt)))) {
+            fullscreen_ = !fullscreen_;
+            if (backend_) backend_->SetFullscreen(fullscreen_);
+        }
+    }
+    if (stop) return false;
+    // Without vsync (software renderers) keep to the target frame rate.
+    if (HasWindow() && !options_.fixedStep) {
+        double left = step - (NowSeconds() - frameStart) - 0.0005;
+        if (left > 0) std::this_thread::sleep_for(std::chrono::duration<double>(left));
+    }
+    return true;
+}
+
+int FrontEnd::Run(Scene& scene) {
+    while (RunFrame(scene)) {
+    }
+    return screenshotFailed_ ? 1 : 0;
+}
+
+bool FrontEnd::ReadScreen(Image& out) { return backend_ && backend_->ReadPixels(out); }
+
+bool FrontEnd::SaveScreenshot(const std::string& path) {
+    Image img;
+    if (!ReadScreen(img)) {
+        Log::Error("front end: nothing to take a screenshot of (no renderer)");
+        return false;
+    }
+    if (!WritePng(img, path)) {
+        Log::Error(Log::Cat("front end: cannot write ", path));
+        return false;
+    }
+    Log::Info(Log::Cat("front end: screenshot ", img.w, "x", img.h, " written to ", path));
+    return true;
+}
+
+}  // namespace lb

@@ -1,0 +1,109 @@
+#include "progress/persisten_data.h"
+
+#include <charconv>
+#include <vector>
+
+#include "platform/core/log.h"
+#include "platform/store/prefs.h"
+
+namespace lb {
+
+Event<int> PersistenData::OnCoinChange;
+Event<int> PersistenData::OnLanguageChange;
+Event<bool> PersistenData::OnMusicChange;
+
+namespace {
+KeyValueStore& Store() { return Prefs::Current(); }
+int GetI(const char* key, int def) { return Store().GetInt(key, def); }
+void SetI(const char* key, int v) { Store().SetInt(key, v); }
+
+constexpr const char* kRewardKey = "DailyRewardDay";
+
+// "year:month:day:progress"; a value the game never writes reads as absent.
+bool ParseReward(const std::string& s, int out[4]) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        size_t colon = s.find(':', start);
+        parts.push_back(s.substr(start, colon == std::string::npos ? std::string::npos : colon - start));
+        if (colon == std::string::npos) break;
+        start = colon + 1;
+    }
+    if (parts.size() != 4) return false;
+    for (int i = 0; i < 4; ++i) {
+        const std::string& p = parts[i];
+        if (p.empty()) return false;
+        auto [ptr, ec] = std::from_chars(p.data(), p.data() + p.size(), out[i]);
+        if (ec != std::errc() || ptr != p.data() + p.size()) return false;
+    }
+    return true;
+}
+}  // namespace
+
+bool PersistenData::Sound() { return GetI("Sound", 1) == 1; }
+void PersistenData::SetSound(bool on) { SetI("Sound", on ? 1 : 0); }
+
+bool PersistenData::Music() { return GetI("Music", 1) == 1; }
+void PersistenData::SetMusic(bool on) {
+    SetI("Music", on ? 1 : 0);
+    OnMusicChange.Invoke(on);
+}
+
+int PersistenData::Language() { return GetI("Language", 0); }
+void PersistenData::SetLanguage(int index) {
+    SetI("Language", index);
+    OnLanguageChange.Invoke(index);
+}
+
+int PersistenData::Coin() { return GetI("UserCoin", 0); }
+void PersistenData::SetCoin(int coins) {
+    SetI("UserCoin", coins);
+    OnCoinChange.Invoke(coins);
+}
+
+int PersistenData::HealPowerUps() { return GetI("HealPowerUps", 3); }
+void PersistenData::SetHealPowerUps(int n) { SetI("HealPowerUps", n); }
+int PersistenData::ImmoPowerUps() { return GetI("ImmoPowerUps", 3); }
+void PersistenData::SetImmoPowerUps(int n) { SetI("ImmoPowerUps", n); }
+int PersistenData::FreezePowerUps() { return GetI("FreezePowerUps", 3); }
+void PersistenData::SetFreezePowerUps(int n) { SetI("FreezePowerUps", n); }
+
+int PersistenData::UsingOutfit() { return GetI("UsingOutfit", 0); }
+void PersistenData::SetUsingOutfit(int id) { SetI("UsingOutfit", id); }
+int PersistenData::UsingWeapon() { return GetI("UsingWeapon", -1); }
+void PersistenData::SetUsingWeapon(int id) { SetI("UsingWeapon", id); }
+
+LocalDate PersistenData::DailyRewardDay() {
+    int v[4];
+    if (!ParseReward(Store().GetString(kRewardKey, "1990:1:1:0"), v)) return {1990, 1, 1};
+    return {v[0], v[1], v[2]};
+}
+
+int PersistenData::DailyRewardProgress() {
+    int v[4];
+    if (!ParseReward(Store().GetString(kRewardKey, "1990:1:1:-1"), v)) return -1;
+    return v[3];
+}
+
+void PersistenData::SaveRewardProgress(int saveProg) {
+    LocalDate d = Device::Today();
+    std::string s = Log::Cat(d.year, ':', d.month, ':', d.day, ':', saveProg);
+    Store().SetString(kRewardKey, s);
+    Log::Debug(s);
+}
+
+int PersistenData::GetWeaponLevel(int id) { return Store().GetInt("Weapon" + std::to_string(id), -1); }
+void PersistenData::SetWeaponLevel(int id, int level) { Store().SetInt("Weapon" + std::to_string(id), level); }
+int PersistenData::GetOutfitLevel(int id) { return Store().GetInt("Outfit" + std::to_string(id), -1); }
+void PersistenData::SetOutfitLevel(int id, int level) { Store().SetInt("Outfit" + std::to_string(id), level); }
+
+void PersistenData::UseWeapon(int weaponID) {
+    if (weaponID == -1) {
+        SetUsingWeapon(-1);
+        return;
+    }
+    if (GetWeaponLevel(weaponID) < 0) return;
+    SetUsingWeapon(weaponID);
+}
+
+}  // namespace lb

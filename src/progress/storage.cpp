@@ -1,0 +1,63 @@
+#include "progress/storage.h"
+
+#include "platform/core/content.h"
+#include "platform/core/registry.h"
+#include "platform/core/scene.h"
+
+namespace lb {
+
+LB_REGISTER_COMPONENT(Storage);
+LB_REGISTER_COMPONENT(KeepAcrossScenes);
+
+Storage* Storage::instance(Scene& scene) {
+    if (auto* kept = _mInstance.Get()) return kept;
+    return scene.FindObjectOfType<Storage>(true);
+}
+
+void Storage::Load(const ContentReader& r) {
+    // The lists may be inline or in a catalogue file ("outfitsFile": "catalogue/outfits").
+    auto readList = [&](const char* key, const char* fileKey, auto fn) {
+        if (r.Has(fileKey)) {
+            std::string file = r.String(fileKey);
+            const auto& j = Content::Json(file);
+            ContentReader cr(j, file + ".json", "");
+            for (auto& item : cr.Objects("items")) fn(item);
+        }
+        for (auto& item : r.Objects(key)) fn(item);
+    };
+    readList("outfits", "outfitsFile", [&](const ContentReader& c) {
+        OutfitData o = OutfitData::FromContent(c);
+        if (o.id != static_cast<int>(outfits.size())) c.Fail("id", "outfit ids must be 0, 1, 2, ... in order");
+        outfits.push_back(o);
+    });
+    readList("powerUps", "powerUpsFile", [&](const ContentReader& c) { powerUps.push_back(PowerUp::FromContent(c)); });
+    weapons = r.TemplateList("weapons");
+}
+
+void Storage::Awake() {
+    if (!_mInstance) {
+        _mInstance = Ref<Storage>(this);
+        gameObject()->Root()->DontDestroyOnLoad();
+    } else if (_mInstance.Get() != this) {
+        scene().Destroy(gameObject());
+    }
+}
+
+void Storage::OnDestroy() {
+    if (_mInstance.Get() == this) _mInstance.Reset();
+}
+
+void KeepAcrossScenes::Awake() {
+    if (!instance) {
+        instance = Ref<KeepAcrossScenes>(this);
+        gameObject()->Root()->DontDestroyOnLoad();
+    } else if (instance.Get() != this) {
+        scene().Destroy(gameObject());
+    }
+}
+
+void KeepAcrossScenes::OnDestroy() {
+    if (instance.Get() == this) instance.Reset();
+}
+
+}  // namespace lb

@@ -1,0 +1,36 @@
+// Screens and services the match flow talks to whose behaviour arrives with later
+// work. No scene holds them yet, so the controller's calls are skipped.
+#pragma once
+
+#include <vector>
+
+#include "screens/game_ui.h"
+
+namespace lb {
+
+class BackpackUI : public GameUI {
+public:
+    LB_COMPONENT(BackpackUI)
+    virtual void InitBackPack(const std::vector<int>& /*ownedWeaponIds*/) {}
+};
+
+class MenuVisualEffectController : public Component {
+public:
+    LB_COMPONENT(MenuVisualEffectController)
+    virtual void Show(bool /*start*/) {}
+    virtual void Hide() {}
+};
+
+class ShopCoinUI : public GameUI {
+public:
+    LB_COMPONENT(ShopCoinUI)
+};
+
+class WatchVideoContinue : public GameUI {
+public:
+    LB_COMPONENT(WatchVideoContinue)
+    virtual void ShowPanel() {}
+    virtual void HidePanel() {}
+};
+
+}  // namespace lb

@@ -1,0 +1,168 @@
+// The synthesized clip set: complete, deterministic, audible, unclipped, and
+// music that loops without a seam.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/audio/clips.h"
+
+using namespace lb;
+
+namespace {
+// Rendering everything takes a moment; do it once for the whole file.
+const ClipBank& Bank() {
+    static const ClipBank bank(ClipBank::Mode::Eager);
+    return bank;
+}
+
+const AudioBuffer& Clip(std::string_view name) {
+    const AudioBuffer* b = Bank().Get(name);
+    EXPECT_NE(b, nullptr) << name;
+    static const AudioBuffer empty;
+    return b ? *b : empty;
+}
+
+double WindowRms(const AudioBuffer& b, int from, int frames) {
+    double acc = 0;
+    for (int i = from; i < from + frames; ++i)
+        for (int c = 0; c < b.channels; ++c) acc += static_cast<double>(b.At(i, c)) * b.At(i, c);
+    return std::sqrt(acc / (static_cast<double>(frames) * b.channels));
+}
+}  // namespace
+
+TEST(AudioClips, CatalogueHoldsEveryClipTheGameAsksFor) {
+    const std::vector<std::string> effects = {"jump", "pickup", "swing", "hit", "die", "shot_single",
+                                              "shot_multiple", "shot_burst", "shot_grenade", "shot_bounce",
+                                              "explosion", "ui_click", "coin", "punch_hit", "countdown", "fight",
+                                              "win", "lose", "laser"};
+    for (const std::string& name : effects) {
+        const ClipInfo* info = FindClip(name);
+        ASSERT_NE(info, nullptr) << name;
+        EXPECT_EQ(info->kind, ClipKind::Sfx) << name;
+    }
+    int music = 0;
+    for (const ClipInfo& c : ClipCatalog()) {
+        EXPECT_EQ(ClipIndex(c.name), &c - ClipCatalog().data()) << "duplicate name " << c.name;
+        EXPECT_GT(c.gain, 0.0f);
+        EXPECT_LE(c.gain, 1.0f);
+        if (c.kind == ClipKind::Music) {
+            ++music;
+            EXPECT_EQ(c.name.substr(0, 6), "music_");
+        }
+    }
+    EXPECT_GE(music, 3);
+    EXPECT_EQ(FindClip("no_such_clip"), nullptr);
+    EXPECT_EQ(RenderClip("no_such_clip").Frames(), 0);
+}
+
+TEST(AudioClips, EveryClipIsAudibleUnclippedAndOfSensibleLength) {
+    for (const ClipInfo& c : ClipCatalog()) {
+        SCOPED_TRACE(std::string(c.name));
+        const AudioBuffer& b = Clip(c.name);
+        ASSERT_GT(b.Frames(), 0);
+        EXPECT_EQ(b.sampleRate, kAudioRate);
+        EXPECT_TRUE(b.channels == 1 || b.channels == 2);
+        float peak = 0;
+        for (float s : b.samples) {
+            ASSERT_TRUE(std::isfinite(s));
+            peak = std::max(peak, std::fabs(s));
+        }
+        // Normalised to -1 dBFS: loud, with headroom.
+        EXPECT_NEAR(synth::GainToDb(peak), -1.0f, 0.1f);
+        EXPECT_GT(synth::Rms(b), 0.05f) << "too quiet to carry";
+        if (c.kind == ClipKind::Music) {
+            EXPECT_EQ(b.channels, 2);
+            EXPECT_EQ(b.Frames(), static_cast<int>(std::lround(c.seconds * kAudioRate)));
+            EXPECT_GE(b.Duration(), 8.0);
+            EXPECT_LE(b.Duration(), 16.0);
+        } else {
+            EXPECT_GE(b.Duration(), 0.05);
+            EXPECT_LE(b.Duration(), 3.0);
+            // Effects die away to nothing: no click when the voice ends.
+            EXPECT_LT(WindowRms(b, b.Frames() - 441, 441), 0.01);
+            for (int ch = 0; ch < b.channels; ++ch) EXPECT_LT(std::fabs(b.At(b.Frames() - 1, ch)), 1e-3f);
+        }
+    }
+}
+
+TEST(AudioClips, SynthesisIsDeterministic) {
+    for (const ClipInfo& c : ClipCatalog()) {
+        const AudioBuffer again = RenderClip(c.name);
+        const AudioBuffer& first = Clip(c.name);
+        ASSERT_EQ(again.samples.size(), first.samples.size()) << c.name;
+        EXPECT_TRUE(again.samples == first.samples) << c.name << " differs between two renders";
+    }
+}
+
+TEST(AudioClips, ClipsAreDistinctSounds) {
+    // Guards against two names quietly sharing one recipe.
+    const auto& cat = ClipCatalog();
+    for (size_t i = 0; i < cat.size(); ++i)
+        for (size_t j = i + 1; j < cat.size(); ++j)
+            EXPECT_FALSE(Clip(cat[i].name).samples == Clip(cat[j].name).samples) << cat[i].name << " = " << cat[j].name;
+}
+
+TEST(AudioClips, MusicLoopsJoinWithoutASeam) {
+    for (const ClipInfo& c : ClipCatalog()) {
+        if (c.kind != ClipKind::Music) continue;
+        SCOPED_TRACE(std::string(c.name));
+        const AudioBuffer& b = Clip(c.name);
+        const int n = b.Frames();
+        ASSERT_GT(n, kAudioRate);
+
+        // The step across the loop point is no bigger than steps inside the music.
+        float interiorMax = 0;
+        for (int i = 0; i + 1 < n; ++i)
+            for (int ch = 0; ch < 2; ++ch) interiorMax = std::max(interiorMax, std::fabs(b.At(i + 1, ch) - b.At(i, ch)));
+        for (int ch = 0; ch < 2; ++ch) EXPECT_LE(std::fabs(b.At(0, ch) - b.At(n - 1, ch)), interiorMax);
+
+        // Rendered straight through twice from silence, the second pass is
+        // what a listener hears on every repeat; the loop must be that.
+        const AudioBuffer straight = RenderMusicStraight(c.name);
+        ASSERT_EQ(straight.samples.size(), b.samples.size());
+        float worst = 0;
+        for (size_t i = 0; i < b.samples.size(); ++i) worst = std::max(worst, std::fabs(straight.samples[i] - b.samples[i]));
+        EXPECT_LT(worst, 3e-3f) << "the loop differs from a real repeat";
+
+        // The music plays right up to the loop point rather than fading out.
+        EXPECT_GT(WindowRms(b, n - 2205, 2205), 0.25 * synth::Rms(b));
+    }
+}
+
+TEST(AudioClips, BackgroundBankPublishesEverythingEventually) {
+    ClipBank bank(ClipBank::Mode::Background);
+    // Short effects are ready on return; the rest arrive when Get waits for them.
+    EXPECT_NE(bank.TryGet(ClipIndex("jump")), nullptr);
+    EXPECT_NE(bank.TryGet(ClipIndex("ui_click")), nullptr);
+    for (size_t i = 0; i < ClipCatalog().size(); ++i) {
+        const AudioBuffer* b = bank.Get(static_cast<int>(i));
+        ASSERT_NE(b, nullptr);
+        EXPECT_TRUE(b->samples == Clip(ClipCatalog()[i].name).samples);
+    }
+    EXPECT_EQ(bank.Get(-1), nullptr);
+    EXPECT_EQ(bank.TryGet(static_cast<int>(ClipCatalog().size())), nullptr);
+}
+
+TEST(AudioClips, WavWriterProducesAReadableFile) {
+    const std::string path = testing::TempDir() + "lb_ui_click.wav";
+    ASSERT_TRUE(WriteClipWav("ui_click", path));
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    unsigned char h[44];
+    ASSERT_EQ(std::fread(h, 1, 44, f), 44u);
+    std::fseek(f, 0, SEEK_END);
+    const long size = std::ftell(f);
+    std::fclose(f);
+    std::remove(path.c_str());
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(h), 4), "RIFF");
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(h + 8), 8), "WAVEfmt ");
+    const AudioBuffer& b = Clip("ui_click");
+    const uint32_t dataBytes = h[40] | (h[41] << 8) | (h[42] << 16) | (static_cast<uint32_t>(h[43]) << 24);
+    EXPECT_EQ(dataBytes, b.samples.size() * 2);
+    EXPECT_EQ(size, 44 + static_cast<long>(dataBytes));
+    EXPECT_EQ(h[22], b.channels);
+    EXPECT_FALSE(WriteClipWav("no_such_clip", path));
+}

@@ -1,0 +1,363 @@
+#include "platform/store/key_value_store.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <climits>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+
+#include "store/store_fixture.h"
+
+namespace lb {
+namespace {
+namespace fs = std::filesystem;
+using Type = KeyValueStore::Entry::Type;
+using test::StoreFixture;
+
+using KeyValueStoreTest = StoreFixture;
+
+// The renamed store files in the fixture directory (not their -wal/-shm).
+std::vector<std::string> MovedAsideIn(const std::string& dir) {
+    const std::string prefix = "store.db.corrupt-";
+    const std::string shape = "dddddddd-dddddd";  // YYYYMMDD-HHMMSS
+    std::vector<std::string> found;
+    for (const auto& f : fs::directory_iterator(dir)) {
+        const std::string name = f.path().filename().string();
+        if (!name.starts_with(prefix) || name.size() != prefix.size() + shape.size()) continue;
+        bool matches = true;
+        for (size_t i = 0; i < shape.size(); ++i) {
+            const char c = name[prefix.size() + i];
+            matches &= shape[i] == 'd' ? std::isdigit(static_cast<unsigned char>(c)) != 0 : c == shape[i];
+        }
+        if (matches) found.push_back(f.path().string());
+    }
+    return found;
+}
+
+TEST_F(KeyValueStoreTest, AbsentOrOtherTypedKeysReadTheDefault) {
+    auto store = KeyValueStore::OpenInMemory();
+    EXPECT_EQ(store->GetInt("missing", 7), 7);
+    EXPECT_EQ(store->GetFloat("missing", 2.5f), 2.5f);
+    EXPECT_EQ(store->GetString("missing", "dflt"), "dflt");
+    EXPECT_FALSE(store->HasKey("missing"));
+
+    store->SetInt("i", 3);
+    store->SetFloat("f", 3.0f);
+    store->SetString("s", "3");
+    // Each key reads its value only through its own type.
+    EXPECT_EQ(store->GetInt("i", -1), 3);
+    EXPECT_EQ(store->GetFloat("i", -1.0f), -1.0f);
+    EXPECT_EQ(store->GetString("i", "d"), "d");
+    EXPECT_EQ(store->GetInt("f", -1), -1);
+    EXPECT_EQ(store->GetFloat("f", -1.0f), 3.0f);
+    EXPECT_EQ(store->GetString("f", "d"), "d");
+    EXPECT_EQ(store->GetInt("s", -1), -1);
+    EXPECT_EQ(store->GetFloat("s", -1.0f), -1.0f);
+    EXPECT_EQ(store->GetString("s", "d"), "3");
+    for (const char* key : {"i", "f", "s"}) EXPECT_TRUE(store->HasKey(key)) << key;
+}
+
+TEST_F(KeyValueStoreTest, OverwriteReplacesValueAndType) {
+    auto store = KeyValueStore::OpenInMemory();
+    store->SetInt("k", 1);
+    store->SetInt("k", 2);
+    EXPECT_EQ(store->GetInt("k", 0), 2);
+    store->SetString("k", "now text");
+    EXPECT_EQ(store->GetInt("k", -9), -9);
+    EXPECT_EQ(store->GetString("k", ""), "now text");
+    store->SetFloat("k", 0.25f);
+    EXPECT_EQ(store->GetString("k", "gone"), "gone");
+    EXPECT_EQ(store->GetFloat("k", 0.0f), 0.25f);
+    const auto all = store->All();
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].type, Type::Float);
+}
+
+TEST_F(KeyValueStoreTest, EdgeValuesAndKeysRoundTripThroughTheFile) {
+    const std::string nul("a\0b", 3);
+    const std::string path = Path("store.db");
+    {
+        auto store = KeyValueStore::Open(path);
+        store->SetInt("int.max", INT_MAX);
+        store->SetInt("int.min", INT_MIN);
+        store->SetFloat("float.tiny", std::numeric_limits<float>::denorm_min());
+        store->SetFloat("float.inf", -std::numeric_limits<float>::infinity());
+        store->SetFloat("float.nan", std::numeric_limits<float>::quiet_NaN());
+        store->SetFloat("float.third", 1.0f / 3.0f);
+        store->SetString("str.empty", "");
+        store->SetString("str.nul", nul);
+        store->SetString("str.utf8", "h\xc3\xa9llo \xe2\x9c\x93");
+        store->SetInt("", 42);  // the empty key is a key like any other
+        store->SetInt(nul, 5);
+    }
+    auto store = KeyValueStore::Open(path);
+    EXPECT_FALSE(store->Degraded());
+    EXPECT_EQ(store->GetInt("int.max", 0), INT_MAX);
+    EXPECT_EQ(store->GetInt("int.min", 0), INT_MIN);
+    EXPECT_EQ(store->GetFloat("float.tiny", 0), std::numeric_limits<float>::denorm_min());
+    EXPECT_EQ(store->GetFloat("float.inf", 0), -std::numeric_limits<float>::infinity());
+    EXPECT_TRUE(std::isnan(store->GetFloat("float.nan", 0)));
+    EXPECT_EQ(store->GetFloat("float.third", 0), 1.0f / 3.0f);
+    EXPECT_TRUE(store->HasKey("str.empty"));
+    EXPECT_EQ(store->GetString("str.empty", "d"), "");
+    EXPECT_EQ(store->GetString("str.nul", ""), nul);
+    EXPECT_EQ(store->GetString("str.utf8", ""), "h\xc3\xa9llo \xe2\x9c\x93");
+    EXPECT_EQ(store->GetInt("", 0), 42);
+    EXPECT_EQ(store->GetInt(nul, 0), 5);
+    EXPECT_EQ(store->GetInt("a", 0), 0);
+    EXPECT_EQ(store->All().size(), 11u);
+    EXPECT_TRUE(logs_.empty());
+}
+
+TEST_F(KeyValueStoreTest, KeysWithSqlMetacharactersAreJustKeys) {
+    const std::vector<std::string> keys = {
+        "'", "\"", "a'b", "'; DROP TABLE kv; --", "\" OR 1=1 --", "%", "_", "a%", "?1", ":key", "@x", "$y",
+        "\\", "x); DELETE FROM kv; (", "key with spaces", "semi;colon",
+    };
+    auto store = KeyValueStore::Open(Path("store.db"));
+    for (size_t i = 0; i < keys.size(); ++i) store->SetInt(keys[i], static_cast<int>(i) + 100);
+    for (size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(store->GetInt(keys[i], -1), static_cast<int>(i) + 100) << keys[i];
+    EXPECT_EQ(store->All().size(), keys.size());
+    EXPECT_FALSE(store->HasKey("a"));  // no LIKE-style matching
+    store->DeleteKey("%");
+    EXPECT_FALSE(store->HasKey("%"));
+    EXPECT_EQ(store->All().size(), keys.size() - 1);
+}
+
+TEST_F(KeyValueStoreTest, AllIsSortedByKeyAndDeletesApply) {
+    auto store = KeyValueStore::OpenInMemory();
+    store->SetString("b", "two");
+    store->SetInt("c", 3);
+    store->SetFloat("a", 1.5f);
+    store->SetInt("B", 0);
+    auto all = store->All();
+    ASSERT_EQ(all.size(), 4u);
+    EXPECT_EQ(all[0].key, "B");
+    EXPECT_EQ(all[1].key, "a");
+    EXPECT_EQ(all[1].type, Type::Float);
+    EXPECT_EQ(all[1].f, 1.5f);
+    EXPECT_EQ(all[2].key, "b");
+    EXPECT_EQ(all[2].s, "two");
+    EXPECT_EQ(all[3].key, "c");
+    EXPECT_EQ(all[3].i, 3);
+
+    store->DeleteKey("b");
+    store->DeleteKey("not-there");
+    EXPECT_FALSE(store->HasKey("b"));
+    EXPECT_EQ(store->All().size(), 3u);
+    store->DeleteAll();
+    EXPECT_TRUE(store->All().empty());
+    store->SetInt("after", 1);
+    EXPECT_EQ(store->GetInt("after", 0), 1);
+}
+
+TEST_F(KeyValueStoreTest, WritesAreCommittedBeforeTheSetterReturns) {
+    const std::string path = Path("nested/dirs/store.db");
+    auto a = KeyValueStore::Open(path);
+    auto b = KeyValueStore::Open(path);
+    ASSERT_TRUE(fs::exists(path));
+    EXPECT_EQ(b->GetInt("coins", 0), 0);  // b has read the file before a writes
+    a->SetInt("coins", 10);
+    EXPECT_EQ(b->GetInt("coins", 0), 10);
+    b->SetString("name", "red");
+    b->DeleteKey("coins");
+    EXPECT_EQ(a->GetString("name", ""), "red");
+    EXPECT_FALSE(a->HasKey("coins"));
+    a->DeleteAll();
+    EXPECT_TRUE(b->All().empty());
+    EXPECT_FALSE(a->Degraded() || b->Degraded());
+}
+
+// Runs `write` on the store at `path` in a child process that is then killed
+// outright: no destructor, no close, no checkpoint.
+template <class F>
+void WriteThenGetKilled(const std::string& path, F write) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto store = KeyValueStore::Open(path);
+        write(*store);
+        raise(SIGKILL);
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+}
+
+TEST_F(KeyValueStoreTest, WritesSurviveTheProcessBeingKilled) {
+    const std::string path = Path("store.db");
+    WriteThenGetKilled(path, [](KeyValueStore& store) {
+        for (int i = 0; i < 50; ++i) store.SetInt("level", i);
+        store.SetString("last", "written");
+    });
+    auto store = KeyValueStore::Open(path);
+    EXPECT_EQ(store->GetInt("level", -1), 49);
+    EXPECT_EQ(store->GetString("last", ""), "written");
+    EXPECT_TRUE(logs_.empty());
+}
+
+struct CorruptCase {
+    const char* name;
+    std::string bytes;
+};
+
+class CorruptStoreTest : public StoreFixture, public ::testing::WithParamInterface<CorruptCase> {};
+
+TEST_P(CorruptStoreTest, IsMovedAsideIntactAndAFreshStoreIsUsed) {
+    const std::string path = Path("store.db");
+    const std::string bytes = GetParam().bytes;
+    WriteFile(path, bytes);
+    WriteFile(path + "-wal", "stale wal");
+
+    auto store = KeyValueStore::Open(path);
+    EXPECT_FALSE(store->Degraded());
+    EXPECT_TRUE(store->All().empty());
+    store->SetInt("fresh", 1);
+    store.reset();
+    EXPECT_EQ(KeyValueStore::Open(path)->GetInt("fresh", 0), 1);
+
+    const std::vector<std::string> aside = MovedAsideIn(dir_);
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadFile(aside[0]), bytes);
+    EXPECT_EQ(ReadFile(aside[0] + "-wal"), "stale wal");
+
+    ASSERT_EQ(logs_.size(), 1u);
+    EXPECT_EQ(logs_[0].first, LogLevel::Warning);
+    EXPECT_NE(logs_[0].second.find("'" + path + "'"), std::string::npos) << logs_[0].second;
+    EXPECT_NE(logs_[0].second.find("'" + aside[0] + "'"), std::string::npos) << logs_[0].second;
+}
+
+std::string ValidHeaderThenGarbage() {
+    std::string bytes("SQLite format 3\0", 16);
+    for (int i = 0; i < 8192; ++i) bytes.push_back(static_cast<char>((i * 131 + 7) & 0xff));
+    return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(Payloads, CorruptStoreTest,
+                         ::testing::Values(CorruptCase{"text", "this is not a database at all\n"},
+                                           CorruptCase{"truncated_header", "SQLite for"},
+                                           CorruptCase{"one_byte", "x"},
+                                           CorruptCase{"header_then_garbage", ValidHeaderThenGarbage()}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Damaged pages behind a valid header, with the latest commits still in the
+// WAL: both files must be moved aside exactly as found, not checkpointed.
+TEST_F(KeyValueStoreTest, DamagedPagesOfARealStoreAreMovedAsideWithTheirWal) {
+    const std::string path = Path("store.db");
+    {
+        auto store = KeyValueStore::Open(path);
+        for (int i = 0; i < 500; ++i) store->SetString("key" + std::to_string(i), std::string(100, 'x'));
+    }  // closing checkpoints everything into the main file
+    WriteThenGetKilled(path, [](KeyValueStore& store) { store.SetInt("key7", 7); });
+    std::string bytes = ReadFile(path);
+    const std::string wal = ReadFile(path + "-wal");
+    ASSERT_GT(bytes.size(), 3 * 4096u);
+    ASSERT_FALSE(wal.empty());
+    for (size_t i = 4096; i < bytes.size(); ++i) bytes[i] = static_cast<char>(0xA5);
+    WriteFile(path, bytes);
+
+    auto store = KeyValueStore::Open(path);
+    EXPECT_FALSE(store->Degraded());
+    EXPECT_TRUE(store->All().empty());
+    EXPECT_EQ(LogCount(LogLevel::Warning), 1);
+    const std::vector<std::string> aside = MovedAsideIn(dir_);
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadFile(aside[0]), bytes);
+    EXPECT_EQ(ReadFile(aside[0] + "-wal"), wal);
+}
+
+// The store file refuses writes: this run's changes must still read back,
+// with one error logged however many writes fail, and the file left as it was.
+TEST_F(KeyValueStoreTest, ReadOnlyStoreKeepsThisRunsWritesInMemory) {
+    const std::string path = Path("store.db");
+    {
+        auto store = KeyValueStore::Open(path);
+        store->SetInt("kept", 1);
+        store->SetInt("deleted", 2);
+        store->SetString("changed", "old");
+    }
+    auto store = KeyValueStore::OpenReadOnly(path);
+    EXPECT_EQ(store->GetInt("kept", 0), 1);
+    EXPECT_FALSE(store->Degraded());
+
+    store->SetString("changed", "new");
+    EXPECT_TRUE(store->Degraded());
+    store->SetFloat("added", 0.5f);
+    store->DeleteKey("deleted");
+    EXPECT_EQ(store->GetString("changed", ""), "new");
+    EXPECT_EQ(store->GetInt("changed", -1), -1);
+    EXPECT_EQ(store->GetFloat("added", 0), 0.5f);
+    EXPECT_FALSE(store->HasKey("deleted"));
+    EXPECT_EQ(store->GetInt("kept", 0), 1);
+    auto all = store->All();
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0].key, "added");
+    EXPECT_EQ(all[1].key, "changed");
+    EXPECT_EQ(all[1].s, "new");
+    EXPECT_EQ(all[2].key, "kept");
+
+    store->DeleteAll();
+    EXPECT_FALSE(store->HasKey("kept"));
+    store->SetInt("after.reset", 3);
+    ASSERT_EQ(store->All().size(), 1u);
+    EXPECT_EQ(store->GetInt("after.reset", 0), 3);
+
+    EXPECT_EQ(LogCount(LogLevel::Error), 1);
+    store.reset();
+    auto disk = KeyValueStore::Open(path);
+    EXPECT_EQ(disk->GetString("changed", ""), "old");
+    EXPECT_EQ(disk->All().size(), 3u);
+}
+
+TEST_F(KeyValueStoreTest, UnopenablePathFallsBackToMemory) {
+    WriteFile(Path("blocker"), "a file where a directory should be");
+    auto store = KeyValueStore::Open(Path("blocker/sub/store.db"));
+    EXPECT_TRUE(store->Degraded());
+    store->SetInt("a", 1);
+    store->SetString("b", "x");
+    EXPECT_EQ(store->GetInt("a", 0), 1);
+    EXPECT_EQ(store->All().size(), 2u);
+    EXPECT_EQ(LogCount(LogLevel::Error), 1);
+    EXPECT_EQ(logs_.size(), 1u);
+}
+
+// A real failed write on a writable file: cap the file size so the WAL cannot
+// grow (the same errors a full disk gives), then lift the cap again.
+TEST_F(KeyValueStoreTest, FullDiskKeepsValuesAndResumesSavingWhenSpaceReturns) {
+    const std::string path = Path("store.db");
+    auto store = KeyValueStore::Open(path);
+    store->SetInt("before", 1);
+    const auto wal = static_cast<rlim_t>(fs::file_size(path + "-wal"));
+
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto* oldHandler = signal(SIGXFSZ, SIG_IGN);
+    rlimit capped = old;
+    capped.rlim_cur = wal;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &capped), 0);
+    for (int i = 0; i < 20; ++i) store->SetString("during" + std::to_string(i), std::string(2000, 'd'));
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, oldHandler);
+
+    EXPECT_TRUE(store->Degraded());
+    EXPECT_EQ(LogCount(LogLevel::Error), 1);
+    EXPECT_EQ(store->GetInt("before", 0), 1);
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(store->GetString("during" + std::to_string(i), "").size(), 2000u);
+
+    store->SetInt("after", 2);  // space is back: this one reaches the file
+    EXPECT_EQ(store->GetInt("after", 0), 2);
+    store.reset();
+    auto reopened = KeyValueStore::Open(path);
+    EXPECT_EQ(reopened->GetInt("before", 0), 1);
+    EXPECT_EQ(reopened->GetInt("after", 0), 2);
+}
+
+}  // namespace
+}  // namespace lb
