@@ -25,6 +25,7 @@ void BuildGameScene(Scene& scene, const Options& o) {
     }
     if (o.autostart || o.autoplay) scene.AddSystem(std::make_unique<AutoStart>(o.autoplay));
     scene.Instantiate(Content::GetTemplate("scenes/game"));
+    if (Game::instance) Game::instance->autoplay = o.autoplay;
 }
 
 int RunGame(const Options& o) {

@@ -24,13 +24,11 @@ void CharacterRotation::Update() {
     const Transform& t = hip->transform();
     targetPosition = t.Position() + Vec3::Forward() * (lookingRight ? kTargetDistance : -kTargetDistance);
     Vec3 p = t.InverseTransformPoint(targetPosition);
-    // The torque vanishes with the target straight ahead, which is also where a body kept exactly
-    // in the plane sits when it is told to face the other way; nothing would ever start the turn.
-    // Nudge it so the turn goes through facing the camera (world -x).
-    if (p.z > 0 && std::fabs(p.x) < 1e-3f * kTargetDistance) {
-        float fz = t.Forward().z;
-        p.x = (fz >= 0 ? 1.0f : -1.0f) * 1e-2f * kTargetDistance;
-    }
+    // The torque vanishes with the target straight ahead, which is exactly where a body kept in the
+    // plane sits when told to face the other way: nothing would ever start the turn. Near dead ahead
+    // push as if the target were a little off to the side, turning through facing the camera (-x).
+    const float kick = kDeadAheadKick * kTargetDistance;
+    if (p.z > 0 && std::fabs(p.x) < kick) p.x = t.Forward().z >= 0 ? kick : -kick;
     const float dt = scene().time.DeltaTime();
     hip->AddTorque(Vec3::Up() * (-p.x * dt * rotationForce), ForceMode::Acceleration);
 }

@@ -265,7 +265,8 @@ void Game::SpawnPlayers() {
         auto* ai = p->gameObject()->GetComponent<AIController>();
         if (!ai) continue;
         if (i == 0) {
-            ai->SetEnabled(false);
+            ai->SetEnabled(autoplay);
+            if (autoplay) ai->RegisterEnemies(all);
         } else {
             ai->SetEnabled(AllowComputer);
             ai->RegisterEnemies(all);

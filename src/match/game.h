@@ -55,6 +55,8 @@ public:
     std::vector<const Template*> weaponPool;
     Controller* playerController = nullptr;
     bool AllowComputer = true;
+    /// The computer drives the player's stickman too (--autoplay, like the menu's demonstration).
+    bool autoplay = false;
     MenuUI* menuUI = nullptr;
     IngameUI* ingameUI = nullptr;
     BackpackUI* backpackUI = nullptr;

@@ -32,6 +32,7 @@ struct Locomotion : ::testing::Test, lb::test::BodyWorld {
         standing->info = info;
         info->SetOutFit(OutfitData{});
         Frames(1);  // starts everything and gives the frame a length
+        fighting->sincePunch = 10;
     }
     /// Velocity change of one physics step after a Move between frames.
     std::pair<float, float> MoveOnce(float direction) {
@@ -105,11 +106,13 @@ TEST_F(Locomotion, ForcedJumpsAreWeaker) {
 
 struct RunningCycle : ::testing::Test, lb::test::BodyWorld {
     GameObject* hipObject = scene.CreateObject("Hip", root);
+    // Apart from each other, so they never touch.
     Rigidbody* leftLeg = Body("LegL", {0, 0.7f, 0});
-    Rigidbody* rightLeg = Body("LegR", {0, 0.7f, 0});
-    Rigidbody* arms[4] = {Body("ElbowL"), Body("HandL"), Body("ElbowR"), Body("HandR")};
+    Rigidbody* rightLeg = Body("LegR", {0, 0.7f, 1});
+    Rigidbody* arms[4] = {Body("ElbowL", {0, 2, 0}), Body("HandL", {0, 2, 1}), Body("ElbowR", {0, 2, 2}),
+                          Body("HandR", {0, 2, 3})};
     Rigidbody* shinL = Body("ShinL", {0, 0.3f, 0});
-    Rigidbody* shinR = Body("ShinR", {0, 0.3f, 0});
+    Rigidbody* shinR = Body("ShinR", {0, 0.3f, 1});
     CharacterStep* step = root->AddComponent<CharacterStep>();
 
     void SetUp() override {
@@ -162,15 +165,16 @@ TEST_F(RunningCycle, PushesOnlyWhileRunningNearTheGround) {
         HoldHub(false, k.sinceGrounded);
         step->running = k.running;
         step->side = 1;
-        for (Rigidbody* rb : {leftLeg, rightLeg, arms[0], arms[1], arms[2], arms[3]}) {
+        Frames(1);  // lets what the previous case queued act
+        for (Rigidbody* rb : {leftLeg, rightLeg, shinL, shinR, arms[0], arms[1], arms[2], arms[3]}) {
             rb->SetVelocity({});
             rb->SetAngularVelocity({});
         }
-        Frames(2);
+        Frames(1);
         Vec3 wl = leftLeg->AngularVelocity(), wr = rightLeg->AngularVelocity();
         if (!k.pushes) {
-            EXPECT_EQ(wl, Vec3::Zero());
-            EXPECT_EQ(arms[3]->Velocity(), Vec3::Zero());
+            EXPECT_LT(wl.Magnitude(), 1e-6f);
+            EXPECT_LT(arms[3]->Velocity().Magnitude(), 1e-6f);
             continue;
         }
         // The legs scissor about the hip's right axis (world -x here), the arms reach forward (-z).

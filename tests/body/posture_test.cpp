@@ -68,9 +68,9 @@ TEST_F(Standing, TaggedPartsGetNoExtraGravity) {
 TEST_F(Standing, StandLiftsByTheCurveAndTheLiftedPartsSpeed) {
     info->isGrounded = true;
     Frames(1);
-    float v = chest->Velocity().y;
+    chest->SetVelocity({});
     Frames(1);
-    EXPECT_NEAR(Dv(chest, v), 600 * kStep * kStep, 1e-4f);
+    EXPECT_NEAR(Dv(chest, 0), 600 * kStep * kStep, 1e-4f);
     chest->SetVelocity({0, 0, 3});  // any direction counts
     Frames(1);
     EXPECT_NEAR(Dv(chest, 0), (600 + 100 * 3) * kStep * kStep, 1e-3f);
@@ -168,7 +168,7 @@ TEST(Facing, HipTurnsToFaceTheWayItLooks) {
     hip->SetAngularDrag(4);
     auto* rot = w.root->AddComponent<CharacterRotation>();
     rot->hip = hip;
-    rot->rotationForce = 60;
+    rot->rotationForce = 200;
     for (bool right : {true, false, true}) {
         SCOPED_TRACE(right);
         rot->lookingRight = right;

@@ -195,8 +195,8 @@ TEST(PhysicsContacts, ChangingTheWorldFromInsideTheCallbackIsSafe) {
     Rigidbody* c = s.Ball({6, 2, 0});
     auto* cLog = c->gameObject()->AddComponent<ContactLog>();
     cLog->onEnter = [&](const Collision& hit) {
+        if (spawned) return;  // later: the spawned ball landing on it
         EXPECT_EQ(hit.gameObject, floor);
-        if (spawned) return;
         spawned = s.Ball({6, 4, 0});
         hit.thisCollider->AttachedRigidbody()->SetKinematic(true);
     };

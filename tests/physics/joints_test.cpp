@@ -101,7 +101,7 @@ TEST(PhysicsJoints, BallJointAddedAtRunTimeCarriesAWeapon) {
     float worst = 0;
     for (int i = 0; i < 120; ++i) {
         float t = i * kStep;
-        hand->transform().SetPosition({0, 2 + 0.3f * std::sin(t * 4), 0.5f * std::cos(t * 3)});
+        hand->transform().SetPosition({0, 2 + 0.3f * std::sin(t * 4), 0.5f * std::sin(t * 3)});
         s.Step();
         Vec3 top = sword->transform().TransformPoint(grip->anchor);
         worst = std::max(worst, Vec3::Distance(top, hand->transform().Position()));

@@ -117,6 +117,7 @@ ClipBank::ClipBank(Mode mode) {
 }
 
 ClipBank::~ClipBank() {
+    stopping_.store(true);  // a quick quit should not wait for music nobody will hear
     if (worker_.joinable()) worker_.join();
 }
 
@@ -124,6 +125,7 @@ void ClipBank::RenderStage(int stage) {
     const auto& entries = Entries();
     for (size_t i = 0; i < entries.size() && i < kMaxClips; ++i) {
         if (entries[i].stage != stage) continue;
+        if (stage != kNow && stopping_.load()) return;
         storage_[i] = std::make_unique<AudioBuffer>(entries[i].render());
         {
             std::lock_guard lock(mu_);
@@ -136,6 +138,7 @@ void ClipBank::RenderStage(int stage) {
 void ClipBank::RenderDeferred() {
     auto start = std::chrono::steady_clock::now();
     for (int stage : {kFirst, kSoon, kLater}) RenderStage(stage);
+    if (stopping_.load()) return;
     deferredMs_.store(MillisSince(start));
 }
 

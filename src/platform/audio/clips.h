@@ -77,6 +77,7 @@ private:
     std::array<std::atomic<const AudioBuffer*>, kMaxClips> ready_{};
     double nowMs_ = 0;
     std::atomic<double> deferredMs_{0};
+    std::atomic<bool> stopping_{false};
     mutable std::mutex mu_;
     mutable std::condition_variable cv_;
     std::thread worker_;

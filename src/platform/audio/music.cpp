@@ -404,7 +404,7 @@ public:
             for (int i = 0; i < loop_; ++i) master.At(i, c) -= mean;
         }
         // Glue: push peaks gently into a soft knee, then sit at -1 dBFS.
-        Normalize(master, 1.5f);
+        Normalize(master, 3.0f);
         for (float& s : master.samples) s = SoftLimit(s, 0.7f);
         Normalize(master, -1.0f);
         return std::move(master);
@@ -562,17 +562,17 @@ AudioBuffer MusicMenu(bool straight) {
     Track kick = a.NewTrack(0.0f, 0.0f, 0.0f), snare = a.NewTrack(0.18f, 0.0f, 0.0f);
     Track hats = a.NewTrack(0.05f, 0.0f, 0.0f);
     a.Drums(kick, Kick(0.8f), "X.....x...X..... X.....x...X...x.", 0.9f, 0.0f, true);
-    a.Drums(snare, Snare(), "....X.......X... ....X.......X..o", 0.5f);
-    a.Drums(snare, Clap(), "....X.......X...", 0.35f, 0.1f);
-    a.Drums(hats, HiHat(false), "x.X.x.X.x.X.x.Xo", 0.32f, 0.25f);
-    a.Drums(hats, HiHat(true), std::string(48, '.') + "..............x.", 0.25f, 0.25f);
+    a.Drums(snare, Snare(), "....X.......X... ....X.......X..o", 1.0f);
+    a.Drums(snare, Clap(), "....X.......X...", 0.8f, 0.1f);
+    a.Drums(hats, HiHat(false), "x.X.x.X.x.X.x.Xo", 0.6f, 0.25f);
+    a.Drums(hats, HiHat(true), std::string(48, '.') + "..............x.", 0.45f, 0.25f);
 
     Track keys = a.NewTrack(0.3f, 0.0f, 0.35f), pad = a.NewTrack(0.4f, 0.0f, 0.4f);
-    a.Chords(keys, EPiano, chords, "X - - - - - x - - - X - - - - -", 0.32f);
+    a.Chords(keys, EPiano, chords, "X - - - - - x - - - X - - - - -", 0.24f);
     a.Chords(pad, WarmPad, chords, "X - - - - - - - - - - - - - - -", 0.13f);
 
     Track bass = a.NewTrack(0.0f, 0.0f, 0.3f);
-    a.Bass(bass, SoftBass, roots, "R - - - - - R - - - R - - - O -", 0.75f);
+    a.Bass(bass, SoftBass, roots, "R - - - - - R - - - R - - - O -", 0.56f);
 
     Track lead = a.NewTrack(0.3f, 0.35f, 0.0f), bells = a.NewTrack(0.4f, 0.5f, 0.2f);
     a.Melody(lead, Pluck,
@@ -580,7 +580,7 @@ AudioBuffer MusicMenu(bool straight) {
              ". . E5 - G5 - E5 - D5 - - - C5 - D5 - | G5 - - - E5 - - - D5 - - - . . . . |"
              ". . E5 - G5 - E5 - D5 - - - C5 - D5 - | E5 - - - - - . . A5 - G5 - E5 - . . |"
              "F5 - - - E5 - D5 - C5 - - - D5 - - - | B4 - - - - - - - G#4 - - - . . . .",
-             0.5f);
+             0.7f);
     a.Arp(bells, Bell, chords, "0 . . 2 . . 1 . 3 . . 2 . . 1 .", 0.11f, 12, -0.2f);
 
     return a.Mixdown(3.0f, 0.35f, 0.65f);
@@ -598,26 +598,26 @@ AudioBuffer MusicFight1(bool straight) {
     Track kick = a.NewTrack(0.0f, 0.0f, 0.0f), snare = a.NewTrack(0.15f, 0.0f, 0.0f);
     Track hats = a.NewTrack(0.04f, 0.0f, 0.1f), cym = a.NewTrack(0.2f, 0.0f, 0.0f);
     a.Drums(kick, Kick(1.2f), Repeat("X...X...X...X...", 7) + "X...X...X.X.....", 1.0f, 0.0f, true);
-    a.Drums(snare, Clap(), "....X.......X...", 0.55f);
-    a.Drums(snare, Snare(), Repeat("....X.......X...", 7) + "....X.......oxXX", 0.45f);
-    a.Drums(hats, HiHat(false), "xoXoxoXoxoXoxoXo", 0.3f, -0.2f);
-    a.Drums(hats, HiHat(true), "..x...x...x...x.", 0.2f, 0.2f, false, 4);
+    a.Drums(snare, Clap(), "....X.......X...", 1.2f);
+    a.Drums(snare, Snare(), Repeat("....X.......X...", 7) + "....X.......oxXX", 1.0f);
+    a.Drums(hats, HiHat(false), "xoXoxoXoxoXoxoXo", 0.7f, -0.2f);
+    a.Drums(hats, HiHat(true), "..x...x...x...x.", 0.45f, 0.2f, false, 4);
     a.Drums(cym, Crash(), "X" + std::string(63, '.'), 0.35f);
 
     Track bass = a.NewTrack(0.0f, 0.0f, 0.5f);
-    a.Bass(bass, PunchBass, roots, ". . R R . . R R . . R R . . R O", 0.8f);
+    a.Bass(bass, PunchBass, roots, ". . R R . . R R . . R R . . R O", 0.62f);
 
     Track pad = a.NewTrack(0.35f, 0.0f, 0.75f);
     a.Chords(pad, SuperSaw, chords, "X - - - - - - - - - - - - - - -", 0.33f);
 
     Track arp = a.NewTrack(0.15f, 0.3f, 0.3f), lead = a.NewTrack(0.25f, 0.3f, 0.1f);
-    a.Arp(arp, ArpPluck, chords, "0 1 2 3 4 3 2 1 0 1 2 3 5 4 3 2", 0.18f, 12, 0.3f);
+    a.Arp(arp, ArpPluck, chords, "0 1 2 3 4 3 2 1 0 1 2 3 5 4 3 2", 0.6f, 12, 0.3f);
     a.Melody(lead, SawLead,
              "E5 - - G5 - - B5 - A5 - - G5 - - E5 - | G5 - - E5 - - G5 - A5 - - - . . . . |"
              "D5 - - G5 - - B5 - A5 - - G5 - - D5 - | F#5 - - A5 - - F#5 - E5 - - - D5 - - - |"
              "E5 - - G5 - - B5 - A5 - - G5 - - E5 - | G5 - - E5 - - G5 - C6 - - B5 - - G5 - |"
              "A5 - - C6 - - B5 - A5 - - G5 - - E5 - | F#5 - - D#5 - - F#5 - B5 - - - A5 - F#5 -",
-             0.42f);
+             0.65f);
 
     return a.Mixdown(3.0f, 0.3f, 0.55f);
 }
@@ -634,18 +634,18 @@ AudioBuffer MusicFight2(bool straight) {
     Track kick = a.NewTrack(0.0f, 0.0f, 0.0f), snare = a.NewTrack(0.15f, 0.0f, 0.0f);
     Track hats = a.NewTrack(0.05f, 0.0f, 0.1f), cym = a.NewTrack(0.2f, 0.0f, 0.0f);
     a.Drums(kick, Kick(1.3f), "X.........X..... X.X.......X.....", 1.0f, 0.0f, true);
-    a.Drums(snare, Snare(), Repeat("....X..o.o..X..o", 7) + "....X..o.o..XxXX", 0.6f);
-    a.Drums(snare, Clap(), "....X.......X...", 0.3f, -0.1f);
-    a.Drums(hats, HiHat(false), "x.X.x.X.x.Xxx.X.", 0.3f, 0.2f);
-    a.Drums(hats, HiHat(true), "..............x.", 0.18f, -0.2f);
+    a.Drums(snare, Snare(), Repeat("....X..o.o..X..o", 7) + "....X..o.o..XxXX", 1.3f);
+    a.Drums(snare, Clap(), "....X.......X...", 0.7f, -0.1f);
+    a.Drums(hats, HiHat(false), "x.X.x.X.x.Xxx.X.", 0.8f, 0.2f);
+    a.Drums(hats, HiHat(true), "..............x.", 0.5f, -0.2f);
     a.Drums(cym, Crash(), "X" + std::string(63, '.'), 0.35f);
 
     Track bass = a.NewTrack(0.0f, 0.0f, 0.45f);
-    a.Bass(bass, ReeseBass, roots, "R - . R - . R - R - . R - . O -", 0.75f);
+    a.Bass(bass, ReeseBass, roots, "R - . R - . R - R - . R - . O -", 0.5f);
 
     Track stabs = a.NewTrack(0.3f, 0.25f, 0.5f), pad = a.NewTrack(0.4f, 0.0f, 0.6f);
-    a.Chords(stabs, Stab, chords, ". . . X . . . . . . . X . . X .", 0.3f);
-    a.Chords(pad, SuperSaw, chords, "X - - - - - - - - - - - - - - -", 0.14f);
+    a.Chords(stabs, Stab, chords, ". . . X . . . . . . . X . . X .", 0.9f);
+    a.Chords(pad, SuperSaw, chords, "X - - - - - - - - - - - - - - -", 0.2f);
 
     Track lead = a.NewTrack(0.25f, 0.3f, 0.1f), arp = a.NewTrack(0.15f, 0.3f, 0.3f);
     a.Melody(lead, ChipLead,
@@ -653,8 +653,8 @@ AudioBuffer MusicFight2(bool straight) {
              "E5 - G5 - C6 - - - A5 - G5 - E5 - G5 - | A5 - - - - - C#6 - E6 - - - C#6 - A5 - |"
              "D5 - F5 - A5 - - - G5 - F5 - G5 - A5 - | F5 - - - D6 - - - C6 - A5 - F5 - G5 - |"
              "G5 - Bb5 - D6 - - - C6 - Bb5 - A5 - G5 - | A5 - - - G5 - F5 - E5 - - - C#5 - E5 -",
-             0.4f);
-    a.Arp(arp, ArpPluck, chords, "0 2 1 3 2 4 3 5 0 2 1 3 2 4 3 5", 0.14f, 12, -0.3f, 4);
+             0.5f);
+    a.Arp(arp, ArpPluck, chords, "0 2 1 3 2 4 3 5 0 2 1 3 2 4 3 5", 0.6f, 12, -0.3f, 4);
 
     return a.Mixdown(3.0f, 0.3f, 0.55f);
 }

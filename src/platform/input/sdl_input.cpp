@@ -249,6 +249,8 @@ void SdlInput::Pump(InputSystem& input, int windowW, int windowH) {
     }
 }
 
+void SdlInput::DiscardPending() { SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); }
+
 bool SdlInput::PushToSdl(const InputEvent& e, int windowW, int windowH) {
     SDL_Event ev{};
     using T = InputEvent::Type;

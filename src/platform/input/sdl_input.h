@@ -18,6 +18,9 @@ public:
     /// (SDL reports them as fractions of the window).
     void Pump(InputSystem& input, int windowW, int windowH);
 
+    /// Drops whatever waits in SDL's queue.
+    static void DiscardPending();
+
     /// Puts an event into SDL's own queue, as the platform would (tests of the translation).
     static bool PushToSdl(const InputEvent& e, int windowW, int windowH);
 

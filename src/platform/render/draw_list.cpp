@@ -98,14 +98,29 @@ void DrawList::Triangle(uint32_t a, uint32_t b, uint32_t c) {
     batches_.back().indexCount += 3;
 }
 
-void DrawList::ConvexPoly(const std::vector<Vec2>& pts, const Color& c, float feather) {
+void DrawList::ConvexPoly(const std::vector<Vec2>& pts, const Color& c, float feather, bool outward) {
     std::vector<Color> colors(pts.size(), c);
-    ConvexPoly(pts, colors, feather);
+    ConvexPoly(pts, colors, feather, outward);
 }
 
-void DrawList::ConvexPoly(const std::vector<Vec2>& pts, const std::vector<Color>& colors, float feather) {
+void DrawList::ConvexPoly(const std::vector<Vec2>& input, const std::vector<Color>& inputColors, float feather,
+                          bool outward) {
+    if (input.size() < 3 || inputColors.size() < input.size()) return;
+    // Coincident points would give edges without a direction.
+    std::vector<Vec2> pts;
+    std::vector<Color> colors;
+    pts.reserve(input.size());
+    for (size_t i = 0; i < input.size(); ++i) {
+        if (!pts.empty() && (input[i] - pts.back()).SqrMagnitude() < 1e-6f) continue;
+        pts.push_back(input[i]);
+        colors.push_back(inputColors[i]);
+    }
+    while (pts.size() > 1 && (pts.front() - pts.back()).SqrMagnitude() < 1e-6f) {
+        pts.pop_back();
+        colors.pop_back();
+    }
     const size_t n = pts.size();
-    if (n < 3 || colors.size() < n) return;
+    if (n < 3) return;
     float area = 0;
     for (size_t i = 0; i < n; ++i) {
         const Vec2& a = pts[i];
@@ -128,7 +143,8 @@ void DrawList::ConvexPoly(const std::vector<Vec2>& pts, const std::vector<Color>
         offs[i] = m * len;
     }
     Begin({});
-    const float half = feather * 0.5f;
+    const float inset = outward ? 0.0f : feather * 0.5f;
+    const float outset = outward ? feather : feather * 0.5f;
     uint32_t base = static_cast<uint32_t>(vertices_.size());
     if (feather <= 0) {
         for (size_t i = 0; i < n; ++i) Add(pts[i].x, pts[i].y, colors[i], 0, 0, false);
@@ -136,11 +152,11 @@ void DrawList::ConvexPoly(const std::vector<Vec2>& pts, const std::vector<Color>
         return;
     }
     for (size_t i = 0; i < n; ++i) {
-        Vec2 in = pts[i] - offs[i] * half;
+        Vec2 in = pts[i] - offs[i] * inset;
         Add(in.x, in.y, colors[i], 0, 0, false);
     }
     for (size_t i = 0; i < n; ++i) {
-        Vec2 out = pts[i] + offs[i] * half;
+        Vec2 out = pts[i] + offs[i] * outset;
         Add(out.x, out.y, colors[i].WithAlpha(0), 0, 0, false);
     }
     for (size_t i = 1; i + 1 < n; ++i) Triangle(base, base + i, base + i + 1);

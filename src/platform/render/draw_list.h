@@ -78,10 +78,12 @@ public:
     void Quad(const Vec2 p[4], const Color c[4], float feather = 1.0f);
     void Rect(float x, float y, float w, float h, const Color& c);
     void RectGradient(float x, float y, float w, float h, const Color& top, const Color& bottom);
-    /// A convex polygon (either winding) with a soft rim.
-    void ConvexPoly(const std::vector<Vec2>& pts, const Color& c, float feather = 1.0f);
+    /// A convex polygon (either winding) with a soft rim centred on its edge. With `outward` the
+    /// whole soft rim lies outside the edge (shadows and glows with wide feathers).
+    void ConvexPoly(const std::vector<Vec2>& pts, const Color& c, float feather = 1.0f, bool outward = false);
     /// Like ConvexPoly with a colour per vertex.
-    void ConvexPoly(const std::vector<Vec2>& pts, const std::vector<Color>& colors, float feather = 1.0f);
+    void ConvexPoly(const std::vector<Vec2>& pts, const std::vector<Color>& colors, float feather = 1.0f,
+                    bool outward = false);
     void Circle(Vec2 centre, float radius, const Color& c, float feather = 1.0f);
     /// A thick line through the points, round joints and caps. Width and colour run from start to end.
     void Polyline(const std::vector<Vec2>& pts, float startWidth, float endWidth, const Color& startColor,

@@ -98,11 +98,10 @@ void DrawBlock(const BlockRenderer& b, const Projector& proj, DrawList& out) {
     const std::vector<Vec2> outer = RoundedFace(u0, v0, u1, v1, corner);
     // Soft shadow falling a little below the block.
     if (b.castShadow) {
-        std::vector<Vec2> sh = project(RoundedFace(u0 - 0.04f, v0 - 0.04f, u1 + 0.04f, v1 - 0.02f, corner + 0.04f));
-        const float drop = std::max(3.0f, 0.12f * ppu);
+        std::vector<Vec2> sh = project(RoundedFace(u0 + 0.05f, v0, u1 - 0.05f, v1 - 0.1f, corner));
+        const float drop = std::max(3.0f, 0.14f * ppu);
         for (Vec2& p : sh) p.y += drop;
-        float minDim = std::min((u1 - u0), (v1 - v0)) * ppu;
-        out.ConvexPoly(sh, Color(0.04f, 0.05f, 0.10f, 0.30f), std::clamp(0.35f * ppu, 4.0f, std::max(4.0f, minDim)));
+        out.ConvexPoly(sh, Color(0.05f, 0.04f, 0.12f, 0.28f), std::clamp(0.3f * ppu, 4.0f, 18.0f), true);
     }
     // Ink rim, then the lit body inset by the rim.
     const float rim = std::max(2.0f, 0.045f * ppu) / ppu;

@@ -229,19 +229,18 @@ void Jungle(Scene& s) {
     Path rays;
     for (float x : {260.0f, 560.0f, 900.0f}) rays.Polygon({{x, -10}, {x + 70, -10}, {x + 260, 520}, {x + 120, 520}});
     s.cv.Fill(rays, Alpha(kWhite, 0.18f));
-    auto canopy = [&](float base, float r0, float r1, Color c, int seedShift) {
+    auto canopy = [&](float base, float r0, float r1, Color c) {
         Path p;
         for (float x = -40; x < kW + 60; x += s.rng.Range(r0, r1) * 1.3f) {
             float r = s.rng.Range(r0, r1);
             p.Circle({x, base - r * 0.4f + s.rng.Range(-20, 20)}, r);
         }
         p.Rect(-40, base, kW + 80, kH - base);
-        (void)seedShift;
         s.cv.Fill(p, c, FillRule::Union);
     };
-    canopy(300, 60, 110, Hex(0x8FCB8C), 0);
+    canopy(300, 60, 110, Hex(0x8FCB8C));
     s.Haze(200, 480, Hex(0xE4F6C2), 0.35f);
-    canopy(400, 50, 90, Hex(0x5FAD6A), 1);
+    canopy(400, 50, 90, Hex(0x5FAD6A));
     // Trunks.
     Path trunks;
     for (float x : {140.0f, 420.0f, 760.0f, 1100.0f}) {
@@ -250,7 +249,7 @@ void Jungle(Scene& s) {
             .LineTo(x + 8 + lean, 230).QuadTo({x + 12 + lean * 0.3f, 380}, {x + 18, 520}).Close();
     }
     s.cv.Fill(trunks, Hex(0x3E6E45));
-    canopy(470, 40, 70, Hex(0x3B8550), 2);
+    canopy(470, 40, 70, Hex(0x3B8550));
     // Hanging vines.
     Path vines;
     for (float x = 40; x < kW; x += s.rng.Range(70, 130)) {
@@ -262,10 +261,6 @@ void Jungle(Scene& s) {
     Path fringe;
     fringe.Rect(-20, -40, kW + 40, 40);
     for (float x = -30; x < kW + 40; x += s.rng.Range(50, 80)) fringe.Circle({x, s.rng.Range(-10, 20)}, s.rng.Range(34, 56));
-    for (int i = 0; i < 6; ++i) {
-        float x = s.rng.Range(60, kW - 60);
-        fringe.Ellipse({x, s.rng.Range(50, 80)}, 26, 34);
-    }
     s.cv.Fill(fringe, Hex(0x2C7443), FillRule::Union);
     s.Floor(Hex(0x2D6A40), Hex(0x1C4A2E));
 }
@@ -501,7 +496,7 @@ void Menu(Scene& s) {
     }
     s.cv.Fill(bokeh, Alpha(kWhite, 0.08f));
     s.cv.Fill(s.Hills(530, 22, 4, kH), Alpha(Hex(0x3A2A9A), 0.35f));
-    s.Floor(Alpha(Hex(0x3B2C9C), 0.55f), Alpha(Hex(0x2A1E78), 0.75f));
+    s.cv.Fill(RectPath(0, 440, kW, kH - 440), Paint::Linear({0, 440}, {0, kH}, Alpha(Hex(0x3B2C9C), 0), Alpha(Hex(0x2A1E78), 0.8f)));
 }
 
 using SceneFn = void (*)(Scene&);

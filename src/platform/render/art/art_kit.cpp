@@ -58,21 +58,31 @@ Image Render(int w, int h, const std::function<void(Canvas&)>& paint) {
     return img;
 }
 
+namespace {
+// Composites `below`, shifted down by dy, underneath `img` in place.
+void Under(Image& img, const Image& below, int dy) {
+    for (int y = 0; y < img.h; ++y) {
+        const int sy = y - dy;
+        if (sy < 0 || sy >= below.h) continue;
+        uint8_t* d = img.At(0, y);
+        const uint8_t* s = below.At(0, sy);
+        for (int x = 0; x < img.w; ++x, d += 4, s += 4) {
+            const uint32_t inv = 255u - d[3];
+            if (inv == 0 || s[3] == 0) continue;
+            for (int c = 0; c < 4; ++c) d[c] = static_cast<uint8_t>(d[c] + (s[c] * inv + 127u) / 255u);
+        }
+    }
+}
+}  // namespace
+
 void AddShadow(Image& img, float drop, float blur, float alpha) {
-    Image sh = SoftSilhouette(img, kShadow.r, kShadow.g, kShadow.b, alpha, blur);
-    Image out(img.w, img.h);
-    Blit(out, sh, 0, static_cast<int>(std::lround(drop)));
-    Blit(out, img, 0, 0);
-    img = std::move(out);
+    Under(img, SoftSilhouette(img, kShadow.r, kShadow.g, kShadow.b, alpha, blur), static_cast<int>(std::lround(drop)));
 }
 
 void AddGlow(Image& img, Color c, float blur, float strength) {
     Image g = SoftSilhouette(img, c.r, c.g, c.b, 1.0f, blur);
     for (uint8_t& v : g.rgba) v = static_cast<uint8_t>(std::min(255.0f, v * strength));
-    Image out(img.w, img.h);
-    Blit(out, g, 0, 0);
-    Blit(out, img, 0, 0);
-    img = std::move(out);
+    Under(img, g, 0);
 }
 
 void Trim(SpriteArt& s, int margin) {

@@ -76,16 +76,22 @@ Path UpArrow(float c, float s) {
 }
 
 void Fist(Canvas& cv, Vec2 c, float s, const Paint& paint) {
-    // Knuckles forward (right), thumb wrapped under.
+    // Seen from the side, punching right: four curled fingers stacked in front
+    // of the palm, the thumb folded across them, the wrist behind.
     Path p;
-    p.RoundRect(c.x - s * 0.75f, c.y - s * 0.55f, s * 1.25f, s * 1.15f, s * 0.32f);
-    for (int i = 0; i < 4; ++i) p.Circle({c.x + s * 0.42f, c.y - s * 0.42f + i * s * 0.3f}, s * 0.2f);
-    p.RoundRect(c.x - s * 1.1f, c.y - s * 0.35f, s * 0.6f, s * 0.95f, s * 0.2f);
+    p.RoundRect(c.x - s * 1.05f, c.y - s * 0.32f, s * 0.6f, s * 0.72f, s * 0.14f);
+    p.RoundRect(c.x - s * 0.6f, c.y - s * 0.7f, s * 0.9f, s * 1.35f, s * 0.32f);
+    for (int i = 0; i < 4; ++i)
+        p.RoundRect(c.x - s * 0.05f, c.y - s * 0.7f + i * s * 0.33f, s * 0.85f, s * 0.33f, s * 0.16f);
     cv.Fill(p, paint);
-    Path lines;
-    for (int i = 1; i < 4; ++i) lines.MoveTo(c.x + s * 0.05f, c.y - s * 0.57f + i * s * 0.3f).LineTo(c.x + s * 0.5f, c.y - s * 0.57f + i * s * 0.3f);
-    lines.MoveTo(c.x - s * 0.55f, c.y + s * 0.25f).QuadTo({c.x - s * 0.1f, c.y + s * 0.2f}, {c.x + s * 0.25f, c.y + s * 0.35f});
-    cv.Stroke(lines, Alpha(Hex(0x5B6485), 0.7f), s * 0.09f);
+    const Color line = Alpha(Hex(0x5B6485), 0.75f);
+    Path creases;
+    for (int i = 1; i < 4; ++i) creases.MoveTo(c.x + s * 0.12f, c.y - s * 0.7f + i * s * 0.33f).LineTo(c.x + s * 0.72f, c.y - s * 0.7f + i * s * 0.33f);
+    cv.Stroke(creases, line, s * 0.07f);
+    Path thumb;
+    thumb.RoundRect(c.x - s * 0.5f, c.y + s * 0.05f, s * 0.95f, s * 0.3f, s * 0.15f);
+    cv.Fill(thumb, paint);
+    cv.Stroke(thumb, line, s * 0.07f);
 }
 
 void GunGlyph(Canvas& cv, Vec2 c, float s, const Paint& paint) {

@@ -197,7 +197,7 @@ void DrawLabel(Canvas& cv, float x, float y, const std::string& text, Color c) {
 
 Image ContactSheet(const SpriteAtlas& atlas) {
     const std::vector<std::string> names = atlas.Names();
-    const int cell = 176, label = 26, cols = 10;
+    const int cell = 176, label = 30, cols = 10;
     const int rows = (static_cast<int>(names.size()) + cols - 1) / cols;
     Image sheet(cols * cell, rows * (cell + label));
     Canvas cv(sheet);
@@ -225,7 +225,6 @@ Image ContactSheet(const SpriteAtlas& atlas) {
         Path cross;
         cross.Rect(pv.x - 3, pv.y - 0.5f, 6, 1).Rect(pv.x - 0.5f, pv.y - 3, 1, 6);
         cv.Fill(cross, art::Hex(0xFF3B6B));
-        std::string text = names[i] + " " + std::to_string(s.w) + "x" + std::to_string(s.h);
         DrawLabel(cv, cx + 4.0f, cy + cell + 4.0f, names[i], art::Hex(0xFFFFFF));
         DrawLabel(cv, cx + 4.0f, cy + cell + 14.0f,
                   std::to_string(s.w) + "x" + std::to_string(s.h) + (s.Sliced() ? " 9-slice" : ""), art::Hex(0xB8C0D8));

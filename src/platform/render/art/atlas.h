@@ -1,6 +1,11 @@
 // All of the game's pictures, drawn from code at start-up and packed into a
-// few RGBA pages (premultiplied alpha, see image.h). Large backdrops are kept
-// as separate images. Build() is deterministic: same bytes on every run.
+// few RGBA pages. Large backdrops are kept as separate images (640 x 360, to
+// be scaled to the screen). Build() is deterministic: same bytes on every run.
+//
+// Pixels are premultiplied (see image.h): draw them with the blend
+// src * 1 + dst * (1 - src_alpha), e.g. an SDL custom blend mode of
+// (ONE, ONE_MINUS_SRC_ALPHA, ADD) for colour and alpha, or upload
+// Image::Straight() for the default alpha blend.
 #pragma once
 
 #include <map>
@@ -29,7 +34,7 @@ struct Sprite {
 
 class SpriteAtlas {
 public:
-    /// Draws and packs everything (tens of milliseconds).
+    /// Draws and packs everything (about a tenth of a second on one core).
     static SpriteAtlas Build();
 
     const Sprite* Find(std::string_view name) const;

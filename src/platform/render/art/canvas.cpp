@@ -18,8 +18,8 @@ float Cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
 // soft skies do not band when the backdrops are scaled up. A 64 x 64 tile of
 // hashed values is plenty and costs one load per pixel.
 struct DitherTile {
-    float v[64 * 64];
-    DitherTile() {
+    float v[64 * 64] = {};
+    constexpr DitherTile() {
         for (uint32_t i = 0; i < 64 * 64; ++i) {
             uint32_t h = (i & 63) * 0x9E3779B1u ^ (i >> 6) * 0x85EBCA77u;
             h ^= h >> 15; h *= 0x2C1B3C6Du; h ^= h >> 12;
@@ -27,7 +27,7 @@ struct DitherTile {
         }
     }
 };
-const DitherTile kDither;
+constexpr DitherTile kDither;  // built at compile time, so usable from any static initialiser
 inline float Dither(int x, int y) { return kDither.v[((y & 63) << 6) | (x & 63)]; }
 
 float SignedArea(const std::vector<Vec2>& c) {
@@ -493,23 +493,27 @@ void Canvas::Rasterize(const Path& path, FillRule rule, SpanFn&& fn) {
     for (int y = 0; y < bh; ++y) {
         const float* row = area_.data() + static_cast<size_t>(y) * stride;
         float acc = 0;
-        int lo = -1, hi = -1;
         int32_t* cov = cover_.data() + bx0;
-        for (int x = 0; x < bw; ++x) {
-            acc += row[x];
-            float a = acc < 0 ? -acc : acc;
-            if (evenOdd) {
+        if (evenOdd) {
+            for (int x = 0; x < bw; ++x) {
+                acc += row[x];
+                float a = std::fabs(acc);
                 a -= 2.0f * std::floor(a * 0.5f);
-                if (a > 1) a = 2 - a;
+                a = a > 1.0f ? 2.0f - a : a;
+                cov[x] = static_cast<int>(a * kFullCover + 0.5f);
             }
-            const int c = static_cast<int>((a > 1.0f ? 1.0f : a) * kFullCover + 0.5f);
-            cov[x] = c;
-            if (c > 0) {
-                hi = x;
-                if (lo < 0) lo = x;
+        } else {
+            // Branch free so the compiler keeps it tight: this runs over every pixel of the bounds.
+            for (int x = 0; x < bw; ++x) {
+                acc += row[x];
+                cov[x] = static_cast<int>(std::min(std::fabs(acc), 1.0f) * kFullCover + 0.5f);
             }
         }
-        if (lo >= 0) fn(by0 + y, bx0 + lo, bx0 + hi, cover_.data());
+        int lo = 0, hi = bw - 1;
+        while (lo < bw && cov[lo] == 0) ++lo;
+        if (lo == bw) continue;
+        while (cov[hi] == 0) --hi;
+        fn(by0 + y, bx0 + lo, bx0 + hi, cover_.data());
     }
 }
 

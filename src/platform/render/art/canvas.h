@@ -1,13 +1,14 @@
 // An anti-aliased vector rasterizer drawing into an Image.
 //
 // Coverage is the exact area of each pixel inside the (flattened) path,
-// accumulated from signed edge areas. Paths are flattened after the
-// transform, so curves stay smooth at any scale. Coordinates are pixels, y down, pixel
-// centres at +0.5.
+// accumulated from signed edge areas, so edges get smooth analytic AA. Paths
+// are flattened after the transform, so curves stay smooth at any scale.
+// Coordinates are pixels, y down, pixel centres at +0.5. Gradients are
+// dithered so soft skies do not band.
 #pragma once
 
-#include <initializer_list>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 

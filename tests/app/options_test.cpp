@@ -1,0 +1,61 @@
+// The command line: every option parses, and a bad one is named in one line.
+#include <gtest/gtest.h>
+
+#include "app/options.h"
+
+using namespace lb;
+
+TEST(Options, ParsesEveryOption) {
+    auto r = ParseOptions({"--headless", "--seed", "42", "--data-dir", "/tmp/x", "--seconds", "10", "--autostart",
+                           "--autoplay", "--matches", "3", "--report", "r.jsonl", "--screenshot", "s.png", "--at", "4",
+                           "--window", "800x600", "--fullscreen"});
+    ASSERT_EQ(r.error, "");
+    const Options& o = r.options;
+    EXPECT_TRUE(o.headless && o.autostart && o.autoplay && o.fullscreen);
+    EXPECT_TRUE(o.seedGiven);
+    EXPECT_EQ(o.seed, 42u);
+    EXPECT_EQ(o.dataDir, "/tmp/x");
+    EXPECT_FLOAT_EQ(o.seconds, 10);
+    EXPECT_EQ(o.matches, 3);
+    EXPECT_EQ(o.reportPath, "r.jsonl");
+    EXPECT_EQ(o.screenshotPath, "s.png");
+    EXPECT_FLOAT_EQ(o.screenshotAt, 4);
+    EXPECT_EQ(o.windowW, 800);
+    EXPECT_EQ(o.windowH, 600);
+}
+
+TEST(Options, DefaultsAndScreenshotTime) {
+    auto r = ParseOptions({});
+    EXPECT_EQ(r.error, "");
+    EXPECT_FALSE(r.options.headless);
+    EXPECT_FALSE(r.options.seedGiven);
+    EXPECT_LT(r.options.seconds, 0);
+    EXPECT_EQ(r.options.windowW, 1280);
+    EXPECT_EQ(r.options.windowH, 720);
+    EXPECT_FLOAT_EQ(ParseOptions({"--screenshot", "a.png"}).options.screenshotAt, 3);
+}
+
+TEST(Options, MalformedOptionsAreNamed) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {{"--frobnicate"}, "--frobnicate"},
+        {{"--seed"}, "--seed"},
+        {{"--seed", "abc"}, "--seed"},
+        {{"--seed", "-1"}, "--seed"},
+        {{"--seconds", "soon"}, "--seconds"},
+        {{"--seconds", "-3"}, "--seconds"},
+        {{"--matches", "0"}, "--matches"},
+        {{"--window", "big"}, "--window"},
+        {{"--window", "10x10"}, "--window"},
+        {{"--data-dir", ""}, "--data-dir"},
+        {{"--at", "nan"}, "--at"},
+    };
+    for (const auto& c : cases) {
+        auto r = ParseOptions(c.args);
+        EXPECT_NE(r.error.find(c.mentions), std::string::npos) << r.error;
+        EXPECT_EQ(r.error.find('\n'), std::string::npos);
+    }
+}
