@@ -7,11 +7,25 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "platform/core/scene.h"
 #include "platform/physics/physics.h"
+
+// Counts heap allocations so the benchmarks can report how many a step makes (the target is none).
+static std::atomic<long> g_allocations{0};
+// Out of line, so the compiler does not pair the inner malloc and free across call sites.
+__attribute__((noinline)) void* operator new(std::size_t n) {
+    ++g_allocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -47,7 +61,7 @@ struct BareWorld {
 
     BareWorld() {
         world.setGravity(btVector3(0, -9.81f, 0));
-        world.getSolverInfo().m_numIterations = getenv("ITERS") ? atoi(getenv("ITERS")) : lb::PhysicsWorld::kDefaultSolverIterations;
+        world.getSolverInfo().m_numIterations = lb::PhysicsWorld::kDefaultSolverIterations;
         world.getSolverInfo().m_splitImpulse = 1;
         shapes.push_back(std::make_unique<btBoxShape>(btVector3(20, 0.5f, 20)));
         AddBody(shapes.back().get(), 0, btVector3(0, -0.5f, 0));
@@ -89,10 +103,12 @@ void BM_BareBulletRagdolls(benchmark::State& state) {
     BareWorld w;
     for (int i = 0; i < 120; ++i) w.world.stepSimulation(kStep, 0, kStep);
     int n = 0;
+    long before = g_allocations;
     for (auto _ : state) {
         if (++n % kKickEvery == 0) w.Kick();
         w.world.stepSimulation(kStep, 0, kStep);
     }
+    state.counters["allocs/step"] = static_cast<double>(g_allocations - before) / std::max(1, n);
     state.counters["bodies"] = kRagdolls * kParts;
     state.counters["joints"] = kRagdolls * (kParts - 1);
 }
@@ -150,10 +166,12 @@ void BM_LayerRagdolls(benchmark::State& state) {
     LayerWorld w;
     for (int i = 0; i < 120; ++i) w.Step();
     int n = 0;
+    long before = g_allocations;
     for (auto _ : state) {
         if (++n % kKickEvery == 0) w.Kick();
         w.Step();
     }
+    state.counters["allocs/step"] = static_cast<double>(g_allocations - before) / std::max(1, n);
     state.counters["bodies"] = kRagdolls * kParts;
     state.counters["joints"] = kRagdolls * (kParts - 1);
 }

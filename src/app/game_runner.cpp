@@ -5,17 +5,21 @@
 #include "app/autostart.h"
 #include "match/game.h"
 #include "match/match_report.h"
+#include "platform/audio/audio.h"
 #include "platform/core/content.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/physics/physics.h"
 #include "platform/store/prefs.h"
+#include "platform/ui/front_end.h"
 
 namespace lb {
 
 void BuildGameScene(Scene& scene, const Options& o) {
     auto* physics = scene.AddSystem(std::make_unique<PhysicsWorld>());
     physics->SetLayers(LayerMatrix::FromContent("physics/layers"));
+    // A real device only with a window; headless runs are silent but still track what plays.
+    scene.AddSystem(o.headless ? CreateNullAudio() : CreateSdlAudio());
     auto* report = scene.AddSystem(std::make_unique<MatchReport>());
     report->keepEvents = false;
     if (o.reportPath == "-") {
@@ -28,21 +32,51 @@ void BuildGameScene(Scene& scene, const Options& o) {
     if (Game::instance) Game::instance->autoplay = o.autoplay;
 }
 
-int RunGame(const Options& o) {
+int RunGame(const Options& options) {
+    Options o = options;
     std::string dir = Prefs::ResolveDataDir(o.dataDir);
     Prefs::SetCurrent(KeyValueStore::Open(dir + "/" + Prefs::kStoreFileName));
 
+    // The menu screen is not built yet: a windowed game goes straight into a match.
+    if (!o.headless) o.autostart = true;
+
+    std::unique_ptr<FrontEnd> frontEnd;
+    if (!o.headless || !o.screenshotPath.empty()) {
+        FrontEndOptions fo;
+        fo.headless = o.headless;
+        fo.width = o.windowW;
+        fo.height = o.windowH;
+        fo.fullscreen = o.fullscreen;
+        fo.screenshotPath = o.screenshotPath;
+        fo.screenshotAt = o.screenshotAt;
+        // Screenshots and headless runs step exactly 1/60 s per frame, so they are reproducible.
+        fo.fixedStep = o.headless || !o.screenshotPath.empty();
+        frontEnd = FrontEnd::Create(fo);
+        if (!frontEnd) {
+            std::cerr << "linebrawl: no window could be opened (no display?); try --headless\n";
+            return 1;
+        }
+    }
+
     Scene scene(o.seed);
+    if (frontEnd) frontEnd->Init(scene);
     BuildGameScene(scene, o);
     auto* autostart = scene.GetSystem<AutoStart>();
+    auto done = [&] {
+        if (o.seconds >= 0 && scene.time.time + 1e-6 >= o.seconds) return true;
+        return o.matches > 0 && autostart && autostart->MatchesFinished() >= o.matches;
+    };
 
+    if (frontEnd) {
+        while (frontEnd->RunFrame(scene))
+            if (done()) break;
+        return frontEnd->ScreenshotFailed() ? 1 : 0;
+    }
     // Headless: every frame advances exactly 1/60 s, so a seed replays the same game.
     const float dt = 1.0f / 60.0f;
-    for (;;) {
+    do {
         scene.Frame(dt);
-        if (o.seconds >= 0 && scene.time.time + 1e-6 >= o.seconds) break;
-        if (o.matches > 0 && autostart && autostart->MatchesFinished() >= o.matches) break;
-    }
+    } while (!done());
     return 0;
 }
 

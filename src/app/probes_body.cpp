@@ -3,6 +3,8 @@
 // The seed moves the spawn point and shapes the small shove each run starts
 // with (and the knock-down), so five seeds are five different starts.
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -29,6 +31,8 @@ constexpr float kSpawnHeight = 1.2f;
 constexpr float kSpawnAir = 0.05f;
 /// Upright: the head at least this share of its standing height above the floor.
 constexpr float kUprightShare = 0.75f;
+/// Knocked down: the head below this share of its standing height.
+constexpr float kDownShare = 0.5f;
 
 /// Calls a function in every physics step, the way a controller drives the body.
 class ProbeDriver : public Component {
@@ -49,6 +53,14 @@ struct Rig {
 
     void Frame() {
         scene->Frame(kFrame);
+        if (std::getenv("ZZTRACE") && scene->time.frameCount % 3 == 0) {  // ZZTEMP
+            auto P = [&](const char* n) { return info->gameObject()->Find(n)->transform().Position(); };
+            auto U = [&](const char* n) { return info->gameObject()->Find(n)->transform().Up(); };
+            std::printf("t=%.2f head=%.2f hip=%.2f chestUp.z=%.2f hipUp.z=%.2f thL=%.2f thR=%.2f shL=%.2f fL=%.2f fR=%.2f g=%d sg=%.2f vz=%.2f vy=%.2f d=%.2f fwd=%.2f\n",
+                        scene->time.time, P("Head").y, P("Hip").y, U("Chest").z, U("Hip").z, U("UpperLegL").z, U("UpperLegR").z, U("LowerLegL").z,
+                        P("FootL").y, P("FootR").y, info->isGrounded, info->sinceGrounded, info->mainRig->Velocity().z, info->mainRig->Velocity().y, info->shortestDistanceFromHeadToGround, info->mainRig->transform().Forward().z);
+            if (std::getenv("ZZROT")) { Vec3 f = info->mainRig->transform().Forward(); Vec3 w = info->mainRig->AngularVelocity(); std::printf("   f=(%.2f %.2f %.2f) w=(%.2f %.2f %.2f)\n", f.x, f.y, f.z, w.x, w.y, w.z); }
+        }
         for (auto& r : info->rigidbodies) {
             Rigidbody* rb = r.Get();
             if (!rb) continue;
@@ -166,10 +178,12 @@ nlohmann::json ProbeRun(uint32_t seed) {
     };
     int frames = 0, upright = 0, sampled = 0;
     double speed = 0;
+    float turned = -1;  // until the hip faces the run (-z)
     for (int i = 0; i < 5 * 60; ++i) {
         rig.Frame();
         ++frames;
         if (rig.Upright()) ++upright;
+        if (turned < 0 && rig.info->mainRig->transform().Forward().z < -0.9f) turned = (i + 1) * kFrame;
         if (i >= 2 * 60) {
             speed += std::fabs(rig.info->mainRig->Velocity().z);
             ++sampled;
@@ -177,6 +191,7 @@ nlohmann::json ProbeRun(uint32_t seed) {
     }
     auto out = Result("run", seed);
     out["speed"] = speed / sampled;
+    out["turn_seconds"] = turned;
     out["upright"] = static_cast<double>(upright) / frames;
     out["finite"] = rig.finite;
     return out;
@@ -264,20 +279,20 @@ nlohmann::json ProbeWallJump(uint32_t seed) {
 nlohmann::json ProbeRecover(uint32_t seed) {
     Rig rig = MakeRig(seed, Random(seed).Range(-2.0f, 2.0f));
     rig.Run(2.0f);
-    // Knock the upper body one way and the feet the other.
+    // A trip: the upper body thrown one way, the legs swept the other.
     float dir = rig.scene->random.Range(0, 2) == 0 ? 1.0f : -1.0f;
-    float hit = rig.scene->random.Range(7.0f, 10.0f);
+    float hit = rig.scene->random.Range(12.0f, 16.0f);
     for (const char* n : {"Head", "Chest", "Torso"})
         if (Rigidbody* rb = rig.Part(n)) rb->AddForce({0, 1.5f, dir * hit}, ForceMode::VelocityChange);
     for (const char* n : {"FootL", "FootR", "LowerLegL", "LowerLegR"})
-        if (Rigidbody* rb = rig.Part(n)) rb->AddForce({0, 0, -dir * hit * 0.5f}, ForceMode::VelocityChange);
+        if (Rigidbody* rb = rig.Part(n)) rb->AddForce({0, 0, -dir * hit * 0.8f}, ForceMode::VelocityChange);
     float lowest = 1e9f, seconds = -1;
     bool down = false;
     for (int i = 0; i < 8 * 60; ++i) {
         rig.Frame();
         float head = rig.HeadHeight();
         lowest = std::min(lowest, head);
-        if (head < 0.4f * rig.standHead) down = true;
+        if (head < kDownShare * rig.standHead) down = true;
         if (down && rig.Upright()) {
             seconds = (i + 1) * kFrame;
             break;

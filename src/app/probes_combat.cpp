@@ -2,6 +2,7 @@
 // catalogue weapon emptied at a dummy six units away, and a chain of exploding
 // crates set off by one shot. Each runs on a flat floor with the game's layer
 // matrix, the attacker on the first stickman layer and the dummy on the second.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -14,6 +15,7 @@
 #include "body/character_information.h"
 #include "combat/character_fighting.h"
 #include "combat/character_health.h"
+#include "combat/character_punch.h"
 #include "combat/character_part.h"
 #include "combat/explosion.h"
 #include "combat/projectiles.h"
@@ -126,17 +128,26 @@ nlohmann::json ProbePunch(uint32_t seed) {
     counter.Watch(dummy, attacker.info);
     const float before = dummy.Health();
     int thrown = 0;
+    // Which limb swung each time (R, L or K for the kick) and which blows landed.
+    std::string limbs, landed;
+    CharacterFighting* f = attacker.fighting;
     for (int i = 0; i < kPunches; ++i) {
         attacker.aim->TargetAim(dummy.Body());
-        if (attacker.fighting->Attack()) ++thrown;
-        for (int f = 0, n = static_cast<int>(kBetween / kFrame); f < n; ++f) {
+        int hitsBefore = counter.hits;
+        if (f->Attack()) ++thrown;
+        limbs += f->rightHandPunch->isSetPunch ? 'R' : f->leftHandPunch->isSetPunch ? 'L' : f->leftKneePunch->isSetPunch ? 'K' : '-';
+        for (int k = 0, n = static_cast<int>(kBetween / kFrame); k < n; ++k) {
             attacker.aim->TargetAim(dummy.Body());
             arena.Frame();
         }
+        landed += counter.hits > hitsBefore ? 'x' : '.';
     }
     auto out = Result("punch", seed);
     out["punches"] = thrown;
-    out["hits"] = counter.hits;
+    out["limbs"] = limbs;
+    out["landed"] = landed;
+    out["hits"] = static_cast<int>(std::count(landed.begin(), landed.end(), 'x'));
+    out["blows"] = counter.hits;
     out["damage"] = before - dummy.Health();
     out["distance"] = std::fabs(dummy.Body().z - attacker.Body().z);
     out["finite"] = arena.finite;
@@ -151,6 +162,9 @@ nlohmann::json ShootOne(uint32_t seed, int id, const Template& tmpl) {
     Fighter shooter = arena.Spawn(0, kAttackerLayer, kAttackerHealth);
     Fighter dummy = arena.Spawn(kDistance, kDummyLayer, kDummyHealth);
     arena.Run(kSettle);
+    // Held in its standing pose, so every projectile is aimed at a target exactly this far away
+    // (a free dummy is pushed further off by every hit).
+    dummy.info->Freeze(true);
 
     GameObject* g = arena.scene->Instantiate(tmpl, shooter.Body(), Quat::Euler(0, 90, 0));
     Weapon* weapon = g->GetComponent<Weapon>();
@@ -184,6 +198,7 @@ nlohmann::json ShootOne(uint32_t seed, int id, const Template& tmpl) {
             {"hits", static_cast<int>(reached.size())},
             {"damage", before - dummy.Health()},
             {"seconds", t},
+            {"distance", std::fabs(dummy.Body().z - shooter.Body().z)},
             {"finite", arena.finite}};
 }
 

@@ -16,7 +16,7 @@ public:
     /// The turning target sits this far along world z from the hip.
     static constexpr float kTargetDistance = 10.0f;
     /// Least sideways share of the target used when it lies (almost) dead ahead.
-    static constexpr float kDeadAheadKick = 0.1f;
+    static constexpr float kDeadAheadKick = 0.5f;
 
     Vec3 targetPosition;
     bool lookingRight = false;

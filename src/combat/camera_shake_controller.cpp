@@ -1,5 +1,7 @@
 #include "combat/camera_shake_controller.h"
 
+#include <vector>
+
 #include "platform/core/content.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
@@ -12,7 +14,11 @@ namespace lb {
 LB_REGISTER_COMPONENT(CameraShakeController);
 
 namespace {
-CameraShakeController* g_instance = nullptr;
+// One per scene; every test world builds its own.
+std::vector<CameraShakeController*>& Instances() {
+    static std::vector<CameraShakeController*> all;
+    return all;
+}
 
 /// True while the menu's demonstration shows (its visualObject is up).
 template <class M>
@@ -26,7 +32,15 @@ bool DemonstrationVisible(const M* menu) {
 }
 }  // namespace
 
-CameraShakeController* CameraShakeController::Instance() { return g_instance; }
+CameraShakeController* CameraShakeController::Instance() {
+    return Instances().empty() ? nullptr : Instances().back();
+}
+
+CameraShakeController* CameraShakeController::Instance(Scene& scene) {
+    for (CameraShakeController* c : Instances())
+        if (&c->scene() == &scene) return c;
+    return nullptr;
+}
 
 void CameraShakeController::Load(const ContentReader& r) {
     menuVisualEffect = r.Has("menuVisualEffect") ? r.ComponentAt<MenuVisualEffectController>("menuVisualEffect") : nullptr;
@@ -36,16 +50,14 @@ void CameraShakeController::Load(const ContentReader& r) {
 }
 
 void CameraShakeController::Awake() {
-    if (g_instance && g_instance != this && !g_instance->IsDestroying()) {
+    if (CameraShakeController* other = Instance(scene()); other && other != this && !other->IsDestroying()) {
         scene().Destroy(gameObject());
         return;
     }
-    g_instance = this;
+    Instances().push_back(this);
 }
 
-void CameraShakeController::OnDestroy() {
-    if (g_instance == this) g_instance = nullptr;
-}
+void CameraShakeController::OnDestroy() { std::erase(Instances(), this); }
 
 void CameraShakeController::Start() {
     rig = gameObject()->GetComponent<Rigidbody>();

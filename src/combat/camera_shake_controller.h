@@ -20,8 +20,10 @@ public:
     static constexpr float kSlowMotionDamping = 0.95f;
     static constexpr float kMaxAngularVelocity = 10000.0f;
 
-    /// The single instance of the running scene (null when none).
+    /// The single instance (the latest one alive; null when none).
     static CameraShakeController* Instance();
+    /// The instance of one scene, for callers that know theirs.
+    static CameraShakeController* Instance(Scene& scene);
 
     MenuVisualEffectController* menuVisualEffect = nullptr;
     Rigidbody* rig = nullptr;

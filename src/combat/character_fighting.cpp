@@ -104,6 +104,9 @@ void CharacterFighting::HoldWeaponRotation(Rigidbody* rb, const Vec3& direction,
     Vec3 right = rb->transform().Right();
     float angle = Vec3::Angle(right, direction);
     Vec3 axis = Vec3::Cross(right, direction);
+    // Pointing exactly away (a weapon handed over facing backwards) has no cross product: turn
+    // about the play plane's normal instead of staying stuck.
+    if (axis.SqrMagnitude() < kStuckAxis && angle > 90) axis = Vec3::Right();
     rb->AddTorque(axis * (angle * gain * scene().time.DeltaTime()), ForceMode::Acceleration);
 }
 

@@ -42,6 +42,8 @@ public:
     static constexpr float kDropPop = 50.0f;
     static constexpr float kDropSpin = 1000000.0f;
     static constexpr int kDefaultLayer = 0;
+    /// Below this squared length a turning axis counts as undefined (opposite directions).
+    static constexpr float kStuckAxis = 1e-6f;
 
     AimHelper* aimHelper = nullptr;
     CharacterInformation* info = nullptr;
@@ -52,7 +54,7 @@ public:
     GameObject* holdPosition = nullptr;
     float rotationHoldForce = 500;
     float positionHoldForce = 100;
-    float punchForce = 4000;
+    float punchForce = 60000;
     float punchTime = 0.3f;
     AnimationCurve punchCurve;
 

@@ -141,6 +141,8 @@ void Weapon::FixedUpdate() {
     Vec3 up = transform().Up();
     float angle = Vec3::Angle(up, desired);
     Vec3 axis = Vec3::Cross(up, desired);
+    // Exactly upside down has no cross product: roll about the barrel.
+    if (axis.SqrMagnitude() < kStuckAxis && angle > 90) axis = transform().Right();
     body->AddTorque(axis * angle * kUprightGain, ForceMode::Acceleration);
 }
 

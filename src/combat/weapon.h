@@ -47,6 +47,7 @@ public:
     static constexpr float kGrenadeThrow = 15.0f;
     static constexpr float kEmptyLifetime = 1.0f;  ///< an emptied weapon is removed this long after the drop
     static constexpr int kTopOrder = 100;
+    static constexpr float kStuckAxis = 1e-6f;
 
     // Catalogue record (template data).
     int id = 0;

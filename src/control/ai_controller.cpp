@@ -1,54 +1,150 @@
 #include "control/ai_controller.h"
 
+#include <cmath>
+
 #include "body/character_information.h"
+#include "body/character_movement.h"
+#include "body/character_rotation.h"
+#include "body/character_step.h"
+#include "combat/character_fighting.h"
 #include "combat/character_health.h"
+#include "combat/weapon.h"
+#include "control/aim_helper.h"
 #include "platform/core/content.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene.h"
+#include "platform/physics/physics.h"
 
 namespace lb {
 
 LB_REGISTER_COMPONENT(AIController);
 
+namespace {
+Vec3 BodyOf(const CharacterInformation* c) {
+    if (c->mainRig) return c->mainRig->transform().Position();
+    return c->gameObject()->transform().Position();
+}
+
+bool Alive(const Ref<CharacterInformation>& c) { return c && c->isAlive; }
+
+float SignOf(float v) { return v >= 0 ? 1.0f : -1.0f; }
+}  // namespace
+
 void AIController::Load(const ContentReader& r) {
     punchRange = r.Float("punchRange", punchRange);
     gunRange = r.Float("gunRange", gunRange);
+    if (!(punchRange > 0)) r.Fail("punchRange", "must be greater than 0");
+    if (!(gunRange > 0)) r.Fail("gunRange", "must be greater than 0");
+    if (r.Has("info")) info = r.ComponentAt<CharacterInformation>("info");
+    if (r.Has("aimHelper")) aimHelper = r.ComponentAt<AimHelper>("aimHelper");
+    if (r.Has("fighting")) fighting = r.ComponentAt<CharacterFighting>("fighting");
+    if (r.Has("health")) health = r.ComponentAt<CharacterHealth>("health");
+    if (r.Has("rotation")) rotation = r.ComponentAt<CharacterRotation>("rotation");
+    if (r.Has("movement")) movement = r.ComponentAt<CharacterMovement>("movement");
+    if (r.Has("step")) step = r.ComponentAt<CharacterStep>("step");
+    if (r.Has("specialTarget")) specialTarget = r.ObjectAt("specialTarget");
+}
+
+void AIController::FindSiblings() {
+    GameObject* g = gameObject();
+    if (!info) info = g->GetComponent<CharacterInformation>();
+    if (!fighting) fighting = g->GetComponent<CharacterFighting>();
+    if (!health) health = g->GetComponent<CharacterHealth>();
+    if (!rotation) rotation = g->GetComponent<CharacterRotation>();
+    if (!movement) movement = g->GetComponent<CharacterMovement>();
+    if (!step) step = g->GetComponent<CharacterStep>();
+    if (!aimHelper && info) aimHelper = info->aimHelper;
+    if (!aimHelper) aimHelper = g->GetComponentInChildren<AimHelper>(true);
 }
 
 void AIController::Awake() {
-    info = gameObject()->GetComponent<CharacterInformation>();
-    health = gameObject()->GetComponent<CharacterHealth>();
-    if (health)
-        health->OnStickmanTakeDamage.Subscribe(this, [this](CharacterInformation* a, float d) { OnStickmanTakeDamage(a, d); });
+    FindSiblings();
+    if (CharacterHealth* h = health.Get())
+        h->OnStickmanTakeDamage.Subscribe(this, [this](CharacterInformation* a, float d) { OnStickmanTakeDamage(a, d); });
+}
+
+void AIController::Start() {
+    // The hub finds its aim helper at creation; pick it up if Awake ran first.
+    FindSiblings();
 }
 
 void AIController::OnDestroy() {
-    if (health) health->OnStickmanTakeDamage.Unsubscribe(this);
+    if (CharacterHealth* h = health.Get()) h->OnStickmanTakeDamage.Unsubscribe(this);
 }
 
-void AIController::RegisterEnemies(const std::vector<CharacterInformation*>& inputList) {
-    listEnemy.clear();
-    damageInfos.clear();
-    for (auto* c : inputList) {
-        listEnemy.emplace_back(c);
-        damageInfos.emplace_back(c);
+float AIController::playingRange() const { return Armed() ? gunRange : punchRange; }
+
+bool AIController::Armed() const { return fighting && fighting->hasWeapon(); }
+
+Vec3 AIController::Body() const { return BodyOf(info); }
+
+// ---------------------------------------------------------------------------
+// Each frame
+
+void AIController::Update() {
+    if (!info || info->freeze) return;
+    const float t = scene().time.DeltaTime();
+    if (startDelay > 0) {
+        startDelay -= t;
+        return;
     }
-    rangeDelta = scene().random.Range(0.2f, 0.5f);
-}
+    if (!info->isAlive) return;
 
-void AIController::ResetTarget() {
-    targetEnemy.Reset();
-    for (auto& d : damageInfos) d.Reset();
-}
+    if (!Armed()) targetWeapon = GetTargetWeapon();
+    if (!Alive(targetEnemy)) targetEnemy = GetNearestTargetEnemy();
 
-void AIController::OnStickmanTakeDamage(CharacterInformation* attacker, float damage) {
-    if (!attacker) return;
-    for (auto& d : damageInfos) {
-        if (d.attacker.Get() == attacker) {
-            d.totalDamage += damage;
-            return;
+    delayCheck -= t;
+    if (delayCheck <= 0) {
+        delayCheck = kCheckInterval;
+        // Who hurt it most is worked out and the records cleared; the target stays the same.
+        if (!info->isDemo) GetMostDamageEnemy();
+    }
+
+    if (!Alive(targetEnemy)) {
+        if (step) step->StopRunAnimation();
+        return;
+    }
+
+    Random& random = scene().random;
+    if (random.Range(0, 1000) < kRandomJumpBelow || info->wallNormal != Vec3::Zero()) AIJump();
+    if (info->isDemo && random.Range(0, 1000) <= kDemoJumpUpTo) AIJump();
+
+    if (!specialTarget) {
+        Weapon* w = targetWeapon.Get();
+        if (!Armed() && w) {
+            ToTargetWeapon();
+            Vec3 at = w->transform().Position();
+            Vec3 me = Body();
+            if (at.y > me.y && std::fabs(at.x - me.x) < punchRange) AIJump();
+        } else {
+            KeepRangeWithStickman();
         }
     }
+
+    CharacterInformation* target = targetEnemy.Get();
+    AimTargetStickman(BodyOf(target));
+    if ((Armed() && canAttack) || Vec3::Distance(Body(), BodyOf(target)) < punchRange) AttackTargetStickman();
+}
+
+// ---------------------------------------------------------------------------
+// Choices
+
+Weapon* AIController::GetTargetWeapon() {
+    if (!info) return nullptr;
+    const Vec3 me = Body();
+    Weapon* best = nullptr;
+    float bestDistance = kSearchRange;
+    for (Weapon* w : scene().FindObjectsOfType<Weapon>()) {
+        if (w->owner) continue;
+        Vec3 at = w->transform().Position();
+        if (at.y <= kLostWeaponY) continue;
+        float d = Vec3::Distance(me, at);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = w;
+        }
+    }
+    return best;
 }
 
 CharacterInformation* AIController::GetNearestTargetEnemy() {
@@ -71,6 +167,110 @@ CharacterInformation* AIController::GetMostDamageEnemy() {
         d.Reset();
     }
     return best;
+}
+
+// ---------------------------------------------------------------------------
+// Movement
+
+void AIController::ToTargetWeapon() {
+    Weapon* w = targetWeapon.Get();
+    if (!w || !info) return;
+    float s = SignOf(w->transform().Position().z - Body().z);
+    if (step) step->PlayRunAnimation();
+    if (movement) movement->Move(s);
+    CheckWallToJump(s);
+}
+
+void AIController::KeepRangeWithStickman() {
+    CharacterInformation* target = targetEnemy.Get();
+    if (!target || !info) return;
+    const float offset = BodyOf(target).z - Body().z;
+    const float dz = std::fabs(offset);
+    // Just after a punch it wants twice the room, so it steps back between blows.
+    float m = 1;
+    if (!Armed() && fighting && fighting->sincePunch < kPunchBackOff) m = 2;
+    const float range = playingRange();
+    float dir = 0;
+    if (dz < range * (1 - rangeDelta) * m) dir = -1;
+    else if (dz > range * (1 + rangeDelta) * m) dir = 1;
+    const float move = dir * SignOf(offset);
+    if (move == 0) {
+        if (step) step->StopRunAnimation();
+        canAttack = true;
+    } else {
+        if (step) step->PlayRunAnimation();
+        if (movement) movement->Move(move);
+        CheckWallToJump(move);
+        canAttack = false;
+    }
+}
+
+void AIController::CheckWallToJump(float /*side*/) {
+    if (info && info->sinceWall < kWallJumpWindow) AIJump();
+}
+
+void AIController::AIJump() {
+    if (!info) return;
+    CharacterInformation& h = *info;
+    if (h.sinceJumped < kJumpInterval) return;
+    // A wall normal only survives if the wall was touched after the last ground contact.
+    if (h.sinceWall > h.sinceGrounded) h.wallNormal = Vec3::Zero();
+    if (h.isGrounded || h.sinceGrounded < kJumpGrace || h.wallNormal != Vec3::Zero()) {
+        h.sinceGrounded = 1;
+        h.sinceWall = 1;
+        h.sinceJumped = 0;
+        // Opponents never wall-jump: they always go straight up.
+        h.wallNormal = Vec3::Zero();
+        h.jumpTick = 1;
+        if (movement) movement->Jump(false, false);
+    } else if (h.jumpTick >= 1) {
+        h.sinceGrounded = 1;
+        h.sinceWall = 1;
+        h.sinceJumped = 0;
+        h.jumpTick -= 1;
+        if (movement) movement->Jump(false, false);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Fighting
+
+void AIController::AimTargetStickman(const Vec3& /*target*/) {
+    CharacterInformation* t = targetEnemy.Get();
+    if (aimHelper && t) aimHelper->TargetAim(BodyOf(t));
+}
+
+void AIController::AttackTargetStickman() {
+    if (scene().random.Range(0, 1000) <= kAttackJumpUpTo) AIJump();
+    if (fighting) fighting->Attack();
+}
+
+// ---------------------------------------------------------------------------
+// Match set-up
+
+void AIController::RegisterEnemies(const std::vector<CharacterInformation*>& inputList) {
+    listEnemy.clear();
+    damageInfos.clear();
+    for (auto* c : inputList) {
+        listEnemy.emplace_back(c);
+        damageInfos.emplace_back(c);
+    }
+    rangeDelta = scene().random.Range(kMinRangeDelta, kMaxRangeDelta);
+}
+
+void AIController::ResetTarget() {
+    targetEnemy.Reset();
+    for (auto& d : damageInfos) d.Reset();
+}
+
+void AIController::OnStickmanTakeDamage(CharacterInformation* attacker, float damage) {
+    if (!attacker) return;
+    for (auto& d : damageInfos) {
+        if (d.attacker.Get() == attacker) {
+            d.totalDamage += damage;
+            return;
+        }
+    }
 }
 
 }  // namespace lb

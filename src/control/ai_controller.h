@@ -1,46 +1,106 @@
-// A computer opponent's brain. The match controller registers the stickmen it
-// fights and resets its target and start delay; the decisions of each frame
-// arrive with the computer-opponent work.
+// A computer opponent's brain. Each frame it fetches the nearest free weapon
+// while unarmed, otherwise keeps a distance band to its target; it aims at the
+// target all the time, attacks in range and jumps at random, at walls and
+// towards weapons above it. It drives the same body and fighting operations as
+// the player. The match controller registers the stickmen it fights, resets its
+// target and start delay, and switches it on or off (also on the player's own
+// stickman for autoplay, and on the menu's demonstration stickmen).
 #pragma once
 
 #include <vector>
 
 #include "combat/damage_infomation.h"
 #include "platform/core/component.h"
+#include "platform/core/math.h"
 #include "platform/core/object.h"
 
 namespace lb {
 
-class CharacterInformation;
+class AimHelper;
+class CharacterFighting;
 class CharacterHealth;
+class CharacterInformation;
+class CharacterMovement;
+class CharacterRotation;
+class CharacterStep;
+class Weapon;
 
 class AIController : public Component {
 public:
     LB_COMPONENT(AIController)
-    static constexpr float kStartDelay = 2.0f;
 
+    // Rules the design fixes.
+    static constexpr float kStartDelay = 2.0f;
+    static constexpr float kFirstCheck = 3.0f;
+    static constexpr float kCheckInterval = 2.0f;
+    static constexpr float kJumpInterval = 0.2f;     ///< at most one jump this often
+    static constexpr float kJumpGrace = 0.2f;        ///< a ground jump still counts this long after leaving the ground
+    static constexpr float kWallJumpWindow = 0.4f;   ///< a wall touched this recently asks for a jump
+    static constexpr float kPunchBackOff = 0.5f;     ///< after a punch the band doubles for this long
+    static constexpr float kLostWeaponY = -6.5f;     ///< weapons at or below this have fallen out
+    static constexpr float kSearchRange = 1000.0f;
+    static constexpr float kMinRangeDelta = 0.2f, kMaxRangeDelta = 0.5f;
+    // Chances per frame, out of 1000 (draws are 0..999).
+    static constexpr int kRandomJumpBelow = 3;
+    static constexpr int kDemoJumpUpTo = 5;
+    static constexpr int kAttackJumpUpTo = 2;
+
+    // Own stickman (template references; found on the root when not named).
     CharacterInformation* info = nullptr;
-    CharacterHealth* health = nullptr;
-    std::vector<Ref<CharacterInformation>> listEnemy;
+    AimHelper* aimHelper = nullptr;
+    CharacterFighting* fighting = nullptr;
+    Ref<CharacterHealth> health;
+    CharacterRotation* rotation = nullptr;
+    CharacterMovement* movement = nullptr;
+    CharacterStep* step = nullptr;
+
+    std::vector<Ref<CharacterInformation>> listEnemy;  ///< the stickmen of the match, own one included
     float punchRange = 1.2f;
     float gunRange = 6.0f;
     float rangeDelta = 0;
     float startDelay = kStartDelay;
-    float delayCheck = 3.0f;
+    float delayCheck = kFirstCheck;
     bool canAttack = false;
-    std::vector<DamageInfomation> damageInfos;
+    std::vector<DamageInfomation> damageInfos;  ///< same order as listEnemy
     Ref<CharacterInformation> targetEnemy;
+    Ref<Weapon> targetWeapon;
+    /// When set it neither fetches weapons nor keeps its distance: it only aims and attacks.
+    Ref<GameObject> specialTarget;
+
+    /// Preferred distance: the gun range while armed, the punch range otherwise.
+    float playingRange() const;
 
     void RegisterEnemies(const std::vector<CharacterInformation*>& inputList);
     void ResetTarget();
     void ResetDelay() { startDelay = kStartDelay; }
     void OnStickmanTakeDamage(CharacterInformation* attacker, float damage);
+
+    /// The free weapon nearest to the body (not held, not fallen out), or null.
+    Weapon* GetTargetWeapon();
+    /// A living stickman other than this one, at random (no distance is involved).
     CharacterInformation* GetNearestTargetEnemy();
+    /// The attacker with the most damage since the last evaluation; clears the records.
     CharacterInformation* GetMostDamageEnemy();
+    void ToTargetWeapon();
+    void KeepRangeWithStickman();
+    /// The opponent's jump request: one per 0.2 s, always straight up.
+    void AIJump();
+    /// Jumps when a wall was touched recently; the side is not used.
+    void CheckWallToJump(float side);
+    /// Aims at the target's main body; the argument is not used.
+    void AimTargetStickman(const Vec3& target);
+    void AttackTargetStickman();
 
     void Load(const ContentReader& r) override;
     void Awake() override;
+    void Start() override;
+    void Update() override;
     void OnDestroy() override;
+
+private:
+    void FindSiblings();
+    bool Armed() const;
+    Vec3 Body() const;
 };
 
 }  // namespace lb

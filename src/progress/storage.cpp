@@ -31,7 +31,12 @@ void Storage::Load(const ContentReader& r) {
         outfits.push_back(o);
     });
     readList("powerUps", "powerUpsFile", [&](const ContentReader& c) { powerUps.push_back(PowerUp::FromContent(c)); });
-    weapons = r.TemplateList("weapons");
+    if (r.Has("weaponsFile")) {
+        std::string file = r.String("weaponsFile");
+        ContentReader cr(Content::Json(file), file + ".json", "");
+        weapons = cr.TemplateList("weapons");
+    }
+    for (const Template* t : r.TemplateList("weapons")) weapons.push_back(t);
 }
 
 void Storage::Awake() {

@@ -153,3 +153,32 @@ TEST(PhysicsBodies, CollidersAddedOrResizedAtRunTimeRebuildTheBody) {
     s.Seconds(2);
     EXPECT_NEAR(rb->Position().y, 1.0f, 0.05f);
 }
+
+TEST(PhysicsBodies, SameSceneGivesTheSameResult) {
+    auto run = [] {
+        PhysicsScene s;
+        s.Floor();
+        Rigidbody* prev = nullptr;
+        std::vector<Rigidbody*> all;
+        for (int i = 0; i < 6; ++i) {
+            GameObject* g = s.Object("Link", {0.5f * i, 3, 0});
+            s.AddBox(g, {0.5f, 0.1f, 0.1f});
+            Rigidbody* rb = s.Body(g, 1);
+            if (prev) {
+                auto* j = g->AddComponent<ConfigurableJoint>();
+                j->connectedBody = prev;
+                j->anchor = {-0.25f, 0, 0};
+            }
+            prev = rb;
+            all.push_back(rb);
+        }
+        for (int i = 0; i < 5; ++i) all.push_back(s.Ball({0.3f * i, 5.0f + i, 0.1f * i}, 0.2f));
+        s.Seconds(4);
+        std::vector<float> state;
+        for (Rigidbody* rb : all)
+            for (float v : {rb->Position().x, rb->Position().y, rb->Position().z, rb->Velocity().x})
+                state.push_back(v);
+        return state;
+    };
+    EXPECT_EQ(run(), run());
+}

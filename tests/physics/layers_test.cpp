@@ -142,6 +142,21 @@ TEST(PhysicsLayers, RelayeringAtRunTimeChangesWhatCollides) {
     EXPECT_GT(b->Position().x - a->Position().x, 0.95f);
 }
 
+TEST(PhysicsLayers, ABodyTakesTheLayerOfItsShapesObject) {
+    PhysicsScene s;
+    s.world->SetLayers(FloorIgnoresLayer3());
+    s.Floor(0, 8);
+    GameObject* weapon = s.Object("Weapon", {0, 0.5f, 0});
+    GameObject* blade = s.Object("Blade", {0, 0.5f, 0}, weapon);
+    s.AddBox(blade, {1, 1, 1});
+    Rigidbody* rb = s.Body(weapon, 1);
+    s.Seconds(1);
+    ASSERT_NEAR(rb->Position().y, 0.5f, 0.05f);
+    blade->SetLayer(3);  // re-layered through its collider's object only
+    s.Seconds(1);
+    EXPECT_LT(rb->Position().y, -1);
+}
+
 TEST(PhysicsLayers, EditingTheWorldsMatrixTakesEffect) {
     PhysicsScene s;
     s.Floor(0, 8);

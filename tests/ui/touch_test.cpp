@@ -37,7 +37,7 @@ TEST(UITouch, ATouchThatTravelledBeyondTheDragThresholdMakesNoClick) {
     w.Frame();
     EXPECT_EQ(p.clicks, 1);
     EXPECT_EQ(p.releases, 2);
-    EXPECT_NEAR(p.dragged.x, 2 * t + 1.6f, 0.01f);
+    EXPECT_NEAR(p.dragged.x, 0.9f * t + (t + 2), 0.01f);  // every move is a drag, the release is not
 }
 
 TEST(UITouch, ReleasingOutsideTheControlIsNoClickUnlessItAsksForAlways) {
@@ -97,10 +97,10 @@ TEST(UITouch, ClippedChildrenCannotBeTouchedOutsideTheirPanel) {
     panel->clipping = true;
     panel->clipSize = {200, 200};
     Probe p;
-    p.Attach(w.Button("Item", {150, 0}, {100, 100}, 0, view));  // spans x 100..200, half outside
-    w.Tap({180, 0});
+    p.Attach(w.Button("Item", {100, 0}, {100, 100}, 0, view));  // spans x 50..150, half outside
+    w.Tap({120, 0});
     EXPECT_EQ(p.clicks, 0);
-    w.Tap({90 + 20, 0});
+    w.Tap({70, 0});
     EXPECT_EQ(p.clicks, 1);
 }
 

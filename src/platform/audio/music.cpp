@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "platform/audio/sound_design.h"
@@ -45,7 +46,8 @@ AudioBuffer EPiano(double hz, double gate) {
     return Stereo(gate + 0.4, [&](float t, float& l, float& r) {
         float index = 1.4f * Decay(t, 0.9f) + 0.25f;
         float m = mod.Next(hz) * index;
-        float s = car.NextPm(hz, m * 0.159) + 0.12f * tine.Next(hz * 7.0) * Decay(t, 0.05f);
+        float s = car.NextPm(hz, m * 0.159);
+        if (t < 0.06f) s += 0.12f * tine.Next(hz * 7.0) * Decay(t, 0.05f);  // gone below -60 dB after
         s *= ampGen.Next();
         float pan = 0.25f * FastSin(4.0f * t);
         l = s * (1.0f - pan);
@@ -473,24 +475,43 @@ private:
     }
 
     void AddSpan(const Track& t, const AudioBuffer& src, int from, int count, int to, float gain, float pan) {
-        const bool stereo = src.channels == 2;
+        // The innermost loop of the whole render: pick a branch-free version.
+        const bool stereo = src.channels == 2, ducked = t.duck > 0, sends = t.reverb > 0 || t.delay > 0;
+        auto pick = [&](auto st, auto du, auto se) {
+            AddSpanT<decltype(st)::value, decltype(du)::value, decltype(se)::value>(t, src, from, count, to, gain, pan);
+        };
+        using T = std::true_type;
+        using F = std::false_type;
+        if (stereo) {
+            if (ducked) sends ? pick(T{}, T{}, T{}) : pick(T{}, T{}, F{});
+            else sends ? pick(T{}, F{}, T{}) : pick(T{}, F{}, F{});
+        } else {
+            if (ducked) sends ? pick(F{}, T{}, T{}) : pick(F{}, T{}, F{});
+            else sends ? pick(F{}, F{}, T{}) : pick(F{}, F{}, F{});
+        }
+    }
+
+    template <bool Stereo, bool Ducked, bool Sends>
+    void AddSpanT(const Track& t, const AudioBuffer& src, int from, int count, int to, float gain, float pan) {
         const float angle = (std::clamp(pan, -1.0f, 1.0f) + 1.0f) * (kTwoPi / 8.0f);
-        const float gl = gain * (stereo ? 1.0f : std::cos(angle) * 1.41421356f);
-        const float gr = gain * (stereo ? 1.0f : std::sin(angle) * 1.41421356f);
+        const float gl = gain * (Stereo ? 1.0f : std::cos(angle) * 1.41421356f);
+        const float gr = gain * (Stereo ? 1.0f : std::sin(angle) * 1.41421356f);
         const float* s = src.samples.data() + static_cast<size_t>(from) * src.channels;
         float* d = dry_.samples.data() + 2 * static_cast<size_t>(to);
         float* rev = revIn_.data() + to;
         float* del = delIn_.data() + to;
-        const float* duck = t.duck > 0 ? duck_.data() + to : nullptr;
+        const float* duck = Ducked ? duck_.data() + to : nullptr;
         const float depth = t.duck, rs = 0.5f * t.reverb, ds = 0.5f * t.delay;
         for (int i = 0; i < count; ++i) {
-            const float g = duck ? 1.0f - depth * (1.0f - duck[i]) : 1.0f;
-            const float l = (stereo ? s[2 * i] : s[i]) * gl * g;
-            const float r = (stereo ? s[2 * i + 1] : s[i]) * gr * g;
+            const float g = Ducked ? 1.0f - depth * (1.0f - duck[i]) : 1.0f;
+            const float l = (Stereo ? s[2 * i] : s[i]) * gl * g;
+            const float r = (Stereo ? s[2 * i + 1] : s[i]) * gr * g;
             d[2 * i] += l;
             d[2 * i + 1] += r;
-            rev[i] += (l + r) * rs;
-            del[i] += (l + r) * ds;
+            if (Sends) {
+                rev[i] += (l + r) * rs;
+                del[i] += (l + r) * ds;
+            }
         }
     }
 
@@ -523,7 +544,7 @@ private:
         for (int i = loop_ - warm; i < loop_; ++i) f(i, false);
         for (int i = 0; i < loop_; ++i) f(i, true);
     }
-    static constexpr float kWarmUpSeconds = 3.0f;
+    static constexpr float kWarmUpSeconds = 4.0f;
 
     int bars_, steps_;
     double stepFrames_;

@@ -107,7 +107,11 @@ ConfigurableJoint::~ConfigurableJoint() {
 }
 
 void ConfigurableJoint::Load(const ContentReader& r) {
-    if (r.Has("connectedBody")) connectedBody = r.ComponentAt<Rigidbody>("connectedBody");
+    if (r.Has("connectedBody")) {
+        connectedBody = r.ComponentAt<Rigidbody>("connectedBody");
+        impl_->connectedSeen = connectedBody;
+        impl_->connectedRef = connectedBody;
+    }
     anchor = r.Vector3("anchor", anchor);
     connectedAnchor = r.Vector3("connectedAnchor", connectedAnchor);
     autoConfigureConnectedAnchor = r.Bool("autoConfigureConnectedAnchor", autoConfigureConnectedAnchor);
@@ -163,6 +167,22 @@ void ConfigurableJoint::Apply() {
 
 // --- world side ----------------------------------------------------------------------
 
+Rigidbody* PhysicsWorld::Impl::LiveConnected(JointImpl* j) {
+    ConfigurableJoint* cj = j->comp;
+    if (cj->connectedBody != j->connectedSeen) {
+        // Newly set by game code, so alive right now.
+        j->connectedSeen = cj->connectedBody;
+        j->connectedRef = cj->connectedBody;
+        return cj->connectedBody;
+    }
+    if (cj->connectedBody && !j->connectedRef) {
+        cj->connectedBody = nullptr;
+        j->connectedSeen = nullptr;
+        j->orphaned = true;
+    }
+    return cj->connectedBody;
+}
+
 void PhysicsWorld::Impl::TearDownJoint(JointImpl* j) {
     if (!j->constraint) return;
     world.removeConstraint(j->constraint.get());
@@ -195,8 +215,10 @@ void PhysicsWorld::Impl::BuildJoint(JointImpl* j) {
     }
     BodyImpl* own = ownRb->Impl();
     BodyImpl* conn = nullptr;
-    if (cj->connectedBody) {
-        conn = cj->connectedBody->Impl();
+    Rigidbody* connectedRb = LiveConnected(j);
+    if (j->orphaned) return;
+    if (connectedRb) {
+        conn = connectedRb->Impl();
         if (conn == own) return;
         if (conn->world != this || !conn->rb) {
             j->dirty = true;

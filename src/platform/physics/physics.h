@@ -117,7 +117,9 @@ struct ColliderImpl;
 
 /// Base of the collision shapes. A shape on an object with a Rigidbody, or below one with no
 /// Rigidbody of its own in between, belongs to that body; otherwise it is static scenery.
-/// Sizes scale with the object's lossy scale (read when the shape is built). Changing center,
+/// Sizes scale with the object's lossy scale (read when the shape is built), and a shape's pose
+/// relative to its body is read when the body is built (re-parenting is noticed). A body collides
+/// on the layer of its first solid shape's object (normally its own). Changing center,
 /// size, radius, height, direction or isTrigger at run time rebuilds the shape before the next
 /// step; friction and bounciness are read live. Two touching shapes combine the average of their
 /// frictions and the larger of their bouncinesses.

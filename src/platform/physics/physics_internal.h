@@ -74,6 +74,7 @@ struct ColliderImpl {
     PhysObject staticTag;
     Pose lastPose;
     int layer = 0;
+    const GameObject* parentSeen = nullptr;  ///< re-parenting may hand the shape to another body
 
     void ReadParams(ShapeParams& out) const;
     /// World transform of the built shape, if any.
@@ -99,6 +100,7 @@ struct BodyImpl {
     std::vector<ColliderImpl*> colliders;
     std::vector<JointImpl*> joints;
     int layer = -1;
+    const GameObject* layerSource = nullptr;  ///< its first solid shape's object (else its own)
     int depth = 0;
     Pose lastPose;  ///< object pose as left by the last write-back or sync
     // Before the first build.
@@ -129,6 +131,9 @@ struct JointImpl {
     BodyImpl* own = nullptr;        ///< this object's body (Bullet body B)
     BodyImpl* connected = nullptr;  ///< null: the world (Bullet body A)
     Rigidbody* builtConnected = nullptr;
+    // connectedBody is a plain pointer game code may set; this shadow tells when it went stale.
+    Rigidbody* connectedSeen = nullptr;
+    Ref<Rigidbody> connectedRef;
     bool builtCollision = false;
     bool builtBall = false;
     bool dirty = true;       ///< (re)build before the next step
@@ -171,6 +176,8 @@ struct PhysicsWorld::Impl {
     std::vector<JointImpl*> joints;     ///< enabled
     std::vector<JointImpl*> allJoints;  ///< awake, enabled or not (to clear dangling connections)
     std::vector<std::unique_ptr<btCollisionShape>> graveyard;  ///< freed after the next rebuild
+    std::vector<ColliderImpl*> scratchSolids, scratchTriggers;
+    std::vector<btScalar> scratchMasses;
 
     // Registration, from the components' lifecycle.
     void AddBody(BodyImpl* b);
@@ -181,6 +188,8 @@ struct PhysicsWorld::Impl {
     void AddJoint(JointImpl* j);
     void RemoveJoint(JointImpl* j);
     void BodyDestroyed(Rigidbody* rb);
+    /// The joint's connected body if still alive; a destroyed one is cleared and the joint orphaned.
+    Rigidbody* LiveConnected(JointImpl* j);
     void MarkDirty() { structureDirty = true; }
 
     /// Applies queued structural changes: owners, shapes, bodies, joints.

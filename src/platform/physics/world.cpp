@@ -177,6 +177,7 @@ void PhysicsWorld::Impl::AddCollider(ColliderImpl* c) {
     c->world = this;
     c->id = nextColliderId++;  // a fresh id: re-enabling starts new contact pairs
     c->ownerDirty = true;
+    c->parentSeen = c->comp->gameObject()->Parent();
     colliders.push_back(c);
     structureDirty = true;
 }
@@ -219,6 +220,8 @@ void PhysicsWorld::Impl::BodyDestroyed(Rigidbody* rb) {
         if (j->comp->connectedBody != rb) continue;
         TearDownJoint(j);
         j->comp->connectedBody = nullptr;
+        j->connectedSeen = nullptr;
+        j->connectedRef.Reset();
         j->orphaned = true;
         j->dirty = true;
     }
@@ -406,8 +409,9 @@ void PhysicsWorld::Impl::BuildBody(BodyImpl* b) {
     }
 
     // Shapes in the body's object frame.
-    static thread_local std::vector<ColliderImpl*> solids, triggers;
-    static thread_local std::vector<btScalar> masses;
+    std::vector<ColliderImpl*>& solids = scratchSolids;
+    std::vector<ColliderImpl*>& triggers = scratchTriggers;
+    std::vector<btScalar>& masses = scratchMasses;
     solids.clear();
     triggers.clear();
     for (ColliderImpl* c : b->colliders) {
@@ -500,7 +504,9 @@ void PhysicsWorld::Impl::BuildBody(BodyImpl* b) {
     b->tag.trigger = false;
     b->pendingVel = b->pendingAngVel = {};
     ApplyBodySettings(b);
-    b->layer = g->layer();
+    // Shapes carry the layer, as game code re-layers a weapon through its colliders' objects.
+    b->layerSource = solids.empty() ? g : solids[0]->comp->gameObject();
+    b->layer = b->layerSource->layer();
     b->lastPose = bp;
     b->depth = bp.depth;
 
@@ -537,6 +543,7 @@ void PhysicsWorld::Impl::TearDownBody(BodyImpl* b) {
         c->ownerDirty = true;
     }
     b->colliders.clear();
+    b->layerSource = nullptr;
     b->rb.reset();
     b->ownShape.reset();
     b->triggerObj.reset();
@@ -606,6 +613,12 @@ void PhysicsWorld::Impl::DetectEdits() {
 
     ShapeParams p;
     for (ColliderImpl* c : colliders) {
+        const GameObject* parent = c->comp->gameObject()->Parent();
+        if (parent != c->parentSeen) {
+            c->parentSeen = parent;
+            c->ownerDirty = structureDirty = true;
+            if (c->owner) c->owner->needsBuild = true;
+        }
         if (!c->shape) continue;
         c->ReadParams(p);
         if (p == c->params) continue;
@@ -622,6 +635,11 @@ void PhysicsWorld::Impl::DetectEdits() {
             continue;
         }
         if (!j->Built()) continue;
+        LiveConnected(j);
+        if (j->orphaned) {
+            TearDownJoint(j);
+            continue;
+        }
         bool ball = cj->xMotion == JointMotion::Locked && cj->yMotion == JointMotion::Locked &&
                     cj->zMotion == JointMotion::Locked && cj->angularXMotion == JointMotion::Free &&
                     cj->angularYMotion == JointMotion::Free && cj->angularZMotion == JointMotion::Free;
@@ -639,8 +657,8 @@ void PhysicsWorld::Impl::SyncPoses(float dt) {
             b->depth = pose.depth;
             orderDirty = true;
         }
-        if (g->layer() != b->layer) {  // re-layered by game code: new broadphase filter
-            b->layer = g->layer();
+        if (b->layerSource->layer() != b->layer) {  // re-layered by game code: new broadphase filter
+            b->layer = b->layerSource->layer();
             RemoveFromWorld(b);
             AddToWorld(b);
         }

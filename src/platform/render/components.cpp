@@ -204,6 +204,7 @@ void Camera::Load(const ContentReader& r) {
     nearClip = r.Float("nearClip", nearClip);
     farClip = r.Float("farClip", farClip);
     backgroundColor = r.ColorValue("backgroundColor", backgroundColor);
+    minVisibleWidth = r.Float("minVisibleWidth", minVisibleWidth);
     if (fieldOfView <= 1 || fieldOfView >= 179) r.Fail("fieldOfView", "must lie between 1 and 179 degrees");
     if (orthographicSize <= 0) r.Fail("orthographicSize", "must be positive");
 }
@@ -235,8 +236,9 @@ Vec3 Camera::WorldToScreenPoint(const Vec3& world, int w, int h) const {
     float aspect = h > 0 ? static_cast<float>(w) / h : 1.0f;
     float nx, ny;
     if (orthographic) {
-        nx = vx / (orthographicSize * aspect);
-        ny = vy / orthographicSize;
+        const float hh = HalfHeight(w, h);
+        nx = vx / (hh * aspect);
+        ny = vy / hh;
     } else {
         float f = 1.0f / std::tan(fieldOfView * kDeg2Rad * 0.5f);
         float z = std::fabs(vz) < 1e-5f ? (vz < 0 ? -1e-5f : 1e-5f) : vz;
@@ -258,8 +260,9 @@ Vec3 Camera::ScreenToWorldPoint(const Vec3& screen, int w, int h) const {
     float ny = h > 0 ? screen.y / h * 2.0f - 1.0f : 0.0f;
     float vx, vy;
     if (orthographic) {
-        vx = nx * orthographicSize * aspect;
-        vy = ny * orthographicSize;
+        const float hh = HalfHeight(w, h);
+        vx = nx * hh * aspect;
+        vy = ny * hh;
     } else {
         float f = 1.0f / std::tan(fieldOfView * kDeg2Rad * 0.5f);
         vx = nx * screen.z * aspect / f;
@@ -268,8 +271,14 @@ Vec3 Camera::ScreenToWorldPoint(const Vec3& screen, int w, int h) const {
     return v.pos + v.right * vx + v.up * vy + v.fwd * screen.z;
 }
 
-float Camera::PixelsPerUnit(float depth, int h) const {
-    if (orthographic) return h / (2.0f * orthographicSize);
+float Camera::HalfHeight(int w, int h) const {
+    if (minVisibleWidth <= 0 || w <= 0 || h <= 0) return orthographicSize;
+    const float aspect = static_cast<float>(w) / h;
+    return std::max(orthographicSize, 0.5f * minVisibleWidth / aspect);
+}
+
+float Camera::PixelsPerUnit(float depth, int w, int h) const {
+    if (orthographic) return h / (2.0f * HalfHeight(w, h));
     float f = 1.0f / std::tan(fieldOfView * kDeg2Rad * 0.5f);
     return 0.5f * h * f / std::max(depth, 1e-4f);
 }

@@ -133,6 +133,9 @@ public:
     float fieldOfView = 60;  ///< vertical, degrees
     bool orthographic = false;
     float orthographicSize = 6;
+    /// Narrow windows zoom out until at least this much world width shows (0: off), so the
+    /// arena stays framed on any aspect ratio.
+    float minVisibleWidth = 0;
     float nearClip = 0.1f, farClip = 200;
     Color backgroundColor = Color::Bytes(30, 34, 48);
     /// The scene's main camera (the first enabled Camera tagged "MainCamera", else the first Camera).
@@ -146,7 +149,10 @@ public:
     /// Screen pixel (origin bottom-left) plus a distance z in front of the camera to a world point.
     Vec3 ScreenToWorldPoint(const Vec3& screen, int w, int h) const;
     /// Screen pixels per world unit at distance `depth` in front of the camera.
-    float PixelsPerUnit(float depth, int h) const;
+    float PixelsPerUnit(float depth, int h) const { return PixelsPerUnit(depth, 0, h); }
+    float PixelsPerUnit(float depth, int w, int h) const;
+    /// Half the visible height in world units for a w x h viewport (orthographic).
+    float HalfHeight(int w, int h) const;
     void Load(const ContentReader& r) override;
 };
 

@@ -24,7 +24,7 @@ struct Projector {
         if (depth) *depth = s.z;
         return {s.x, static_cast<float>(h) - s.y};
     }
-    float Ppu(float depth) const { return cam.PixelsPerUnit(depth, h); }
+    float Ppu(float depth) const { return cam.PixelsPerUnit(depth, w, h); }
 };
 
 enum class Kind : uint8_t { Block, Sprite, Line, Particles };

@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/core/scene.h"
+#include "platform/render/art/atlas.h"
+#include "platform/render/assets.h"
+#include "platform/render/backdrop.h"
+#include "platform/render/backend.h"
+#include "platform/render/components.h"
+#include "platform/render/draw_list.h"
+#include "platform/render/scenery.h"
+#include "platform/render/world_drawer.h"
+
+namespace lb {
+namespace {
+
+/// The game camera: looking along +x at the play plane from 20 units away.
+Camera* AddCamera(Scene& s, bool ortho, Vec3 at = {-20, 0, 0}) {
+    GameObject* g = s.CreateObject("Camera");
+    g->transform().SetPosition(at);
+    g->transform().SetRotation(Quat::Euler(0, 90, 0));
+    auto* c = g->AddComponent<Camera>();
+    c->orthographic = ortho;
+    c->orthographicSize = 5;
+    c->fieldOfView = 60;
+    return c;
+}
+
+TEST(CameraProjection, ScreenRightIsMinusZAndUpIsUp) {
+    for (bool ortho : {true, false}) {
+        Scene s;
+        Camera* cam = AddCamera(s, ortho);
+        Vec3 c = cam->WorldToScreenPoint({0, 0, 0}, 1280, 720);
+        EXPECT_NEAR(c.x, 640, 1e-3f);
+        EXPECT_NEAR(c.y, 360, 1e-3f);
+        EXPECT_NEAR(c.z, 20, 1e-4f);
+        Vec3 r = cam->WorldToScreenPoint({0, 1, -1}, 1280, 720);
+        EXPECT_GT(r.x, 640) << ortho;  // -z is to the right
+        EXPECT_GT(r.y, 360) << ortho;  // +y is up (origin bottom-left)
+        // One unit is the same number of pixels across and up.
+        EXPECT_NEAR(r.x - 640, r.y - 360, 1e-3f);
+        EXPECT_NEAR(r.y - 360, cam->PixelsPerUnit(20, 720), 1e-3f);
+    }
+}
+
+TEST(CameraProjection, OrthographicSizeIsHalfTheHeightAndScreenToWorldInverts) {
+    Scene s;
+    Camera* cam = AddCamera(s, true);
+    Vec3 top = cam->WorldToScreenPoint({0, 5, 0}, 1280, 720);
+    EXPECT_NEAR(top.y, 720, 1e-3f);
+    for (bool ortho : {true, false}) {
+        cam->orthographic = ortho;
+        Vec3 w{0, 2.5f, -3.25f};
+        Vec3 sp = cam->WorldToScreenPoint(w, 1280, 720);
+        Vec3 back = cam->ScreenToWorldPoint(sp, 1280, 720);
+        EXPECT_NEAR(back.x, w.x, 1e-3f);
+        EXPECT_NEAR(back.y, w.y, 1e-3f);
+        EXPECT_NEAR(back.z, w.z, 1e-3f);
+    }
+    // Perspective: farther things are smaller.
+    cam->orthographic = false;
+    EXPECT_GT(cam->PixelsPerUnit(10, 720), cam->PixelsPerUnit(20, 720));
+}
+
+TEST(CameraProjection, NarrowScreensZoomOutToKeepTheArenaWidth) {
+    Scene s;
+    Camera* cam = AddCamera(s, true);
+    cam->minVisibleWidth = 24;
+    // 16:9 already shows 17.8 units at size 5: the minimum width wins and zooms out.
+    Vec3 edge = cam->WorldToScreenPoint({0, 0, -12}, 1280, 720);
+    EXPECT_NEAR(edge.x, 1280, 0.01f);
+    // A window wide enough keeps the designed height.
+    cam->minVisibleWidth = 10;
+    Vec3 top = cam->WorldToScreenPoint({0, 5, 0}, 1280, 720);
+    EXPECT_NEAR(top.y, 720, 0.01f);
+    EXPECT_NEAR(cam->PixelsPerUnit(20, 1280, 720), 72, 1e-3f);
+}
+
+TEST(CameraProjection, MainCameraPrefersTheTaggedOne) {
+    Scene s;
+    Camera* a = AddCamera(s, true);
+    Camera* b = AddCamera(s, true);
+    EXPECT_EQ(Camera::Main(s), a);
+    b->gameObject()->tag = "MainCamera";
+    EXPECT_EQ(Camera::Main(s), b);
+}
+
+TEST(Particles, BurstsLiveTheirLifetimeStayInThePlaneAndRespectTheCap) {
+    Scene s;
+    GameObject* g = s.CreateObject("Fx");
+    g->transform().SetPosition({0.5f, 2, 3});
+    auto* e = g->AddComponent<ParticleEmitter>();
+    e->burstCount = 10;
+    e->minLifetime = e->maxLifetime = 0.5f;
+    e->maxParticles = 15;
+    e->Play();
+    e->Play();
+    EXPECT_EQ(e->Particles().size(), 15u);
+    for (const auto& p : e->Particles()) EXPECT_FLOAT_EQ(p.velocity.x, 0);
+    s.RunFrames(20);
+    EXPECT_TRUE(e->IsPlaying());
+    EXPECT_LT(e->Particles()[0].position.y, 2 + e->maxSpeed * 0.34f);
+    s.RunFrames(12);
+    EXPECT_FALSE(e->IsPlaying());
+}
+
+TEST(Particles, RateEmissionRunsForItsDurationAndStopLetsParticlesFade) {
+    Scene s;
+    auto* e = s.CreateObject("Aura")->AddComponent<ParticleEmitter>();
+    e->burstCount = 0;
+    e->rate = 30;
+    e->emitDuration = 0.5f;
+    e->minLifetime = e->maxLifetime = 0.2f;
+    e->localSpace = true;
+    s.RunFrames(1);
+    e->Play();
+    s.RunFrames(15);
+    EXPECT_TRUE(e->IsEmitting());
+    EXPECT_GT(e->Particles().size(), 3u);
+    s.RunFrames(16);
+    EXPECT_FALSE(e->IsEmitting());
+    // Local-space particles follow their emitter.
+    e->Play();
+    s.RunFrames(2);
+    Vec3 before = e->ParticleWorldPosition(e->Particles().back());
+    e->transform().Translate({0, 0, 5});
+    EXPECT_NEAR(e->ParticleWorldPosition(e->Particles().back()).z - before.z, 5, 1e-4f);
+    e->Stop();
+    s.RunFrames(20);
+    EXPECT_FALSE(e->IsPlaying());
+}
+
+TEST(DrawListBatches, SameTextureAndClipShareABatch) {
+    DrawList l;
+    l.Rect(0, 0, 10, 10, Color::White());
+    l.Circle({20, 20}, 5, Color::White());
+    Vec2 q[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    l.TexturedQuad({TextureRef::Kind::AtlasPage, 0}, q, {0, 0}, {1, 1}, Color::White());
+    l.TexturedQuad({TextureRef::Kind::AtlasPage, 0}, q, {0, 0}, {1, 1}, Color::White());
+    l.PushClip({0, 0, 50, 50, true});
+    l.TexturedQuad({TextureRef::Kind::AtlasPage, 0}, q, {0, 0}, {1, 1}, Color::White());
+    l.PopClip();
+    l.Text({"hi", 20, false, 0}, 0, 0, 10, 10, Color::White());
+    l.Text({"hi", 20, false, 0}, 0, 20, 10, 10, Color::White());
+    ASSERT_EQ(l.Batches().size(), 4u);
+    EXPECT_EQ(l.Batches()[0].texture.kind, TextureRef::Kind::None);
+    EXPECT_EQ(l.Batches()[1].indexCount, 12u);
+    EXPECT_TRUE(l.Batches()[2].clip.enabled);
+    EXPECT_EQ(l.TextRuns().size(), 1u);  // one cached texture for the same run
+}
+
+TEST(DrawListBatches, TexturedColoursArePremultipliedWhenTheBackendWantsIt) {
+    DrawList l;
+    l.premultiplied = true;
+    Vec2 q[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    l.TexturedQuad({TextureRef::Kind::AtlasPage, 0}, q, {0, 0}, {1, 1}, Color(1, 0.5f, 0, 0.5f));
+    l.Rect(0, 0, 1, 1, Color(1, 0.5f, 0, 0.5f));
+    const DrawVertex& t = l.Vertices()[0];
+    const DrawVertex& u = l.Vertices()[4];
+    EXPECT_EQ(t.r, 128);
+    EXPECT_EQ(t.a, 128);
+    EXPECT_EQ(u.r, 255);  // untextured shapes stay straight
+}
+
+TEST(DrawListShapes, PolylineCoversItsWidth) {
+    DrawList l;
+    l.Polyline({{100, 100}, {200, 100}}, 10, 10, Color::White(), Color::White(), 1);
+    float minY = 1e9f, maxY = -1e9f, minX = 1e9f;
+    for (const DrawVertex& v : l.Vertices()) {
+        minY = std::min(minY, v.y);
+        maxY = std::max(maxY, v.y);
+        minX = std::min(minX, v.x);
+    }
+    EXPECT_NEAR(maxY - minY, 11, 0.01f);  // width plus the soft edge
+    EXPECT_NEAR(minX, 100 - 5.5f, 0.3f);  // round cap (a polygon of the circle)
+}
+
+// ---------------------------------------------------------------------------
+// Pixels through SDL's software renderer, no window needed.
+
+class OffscreenRender : public ::testing::Test {
+protected:
+    void SetUp() override {
+        backend_ = CreateOffscreenBackend(320, 180, Assets::Atlas());
+        if (!backend_) GTEST_SKIP() << "no offscreen renderer";
+    }
+    Image Render(Scene& s) {
+        DrawList list;
+        list.premultiplied = backend_->Premultiplied();
+        WorldDrawer::DrawBackdrop(s, 320, 180, list);
+        WorldDrawer::DrawWorld(s, nullptr, 320, 180, list);
+        backend_->Clear(Color::Black());
+        backend_->Draw(list);
+        Image img;
+        EXPECT_TRUE(backend_->ReadPixels(img));
+        return img;
+    }
+    static Color At(const Image& img, int x, int y) {
+        const uint8_t* p = img.At(x, y);
+        return Color::Bytes(p[0], p[1], p[2], p[3]);
+    }
+    static bool Near(Color a, Color b, float tol = 0.06f) {
+        return std::fabs(a.r - b.r) < tol && std::fabs(a.g - b.g) < tol && std::fabs(a.b - b.b) < tol;
+    }
+    std::unique_ptr<RenderBackend> backend_;
+};
+
+TEST_F(OffscreenRender, LayersAndOrdersDecideWhatIsInFront) {
+    Scene s;
+    AddCamera(s, true);  // 10 units high: 18 pixels per unit
+    const Color red = Color::Bytes(220, 30, 30), blue = Color::Bytes(30, 60, 220), green = Color::Bytes(30, 200, 60);
+    auto line = [&](Color c, const std::string& layer, int order, float y) {
+        auto* l = s.CreateObject("Line")->AddComponent<LineRenderer>();
+        l->points = {{0, y, 3}, {0, y, -3}};
+        l->SetColor(c);
+        l->startWidth = l->endWidth = 1.0f;
+        l->sortingLayer = layer;
+        l->sortingOrder = order;
+    };
+    // Created front to back on purpose: the sorting, not the creation order, must win.
+    line(red, "Top", 0, 0);
+    line(green, "Default", 100, 0);
+    line(blue, "Background", 500, 0);
+    line(blue, "Default", 1, 2);
+    line(green, "Default", 2, 2);
+    Image img = Render(s);
+    EXPECT_TRUE(Near(At(img, 160, 90), red));
+    EXPECT_TRUE(Near(At(img, 160, 90 - 36), green));  // y = 2 is 36 pixels up
+    EXPECT_TRUE(Near(At(img, 10, 10), Color::Black()));
+}
+
+TEST_F(OffscreenRender, BlocksFillTheirBoxAndTheBackdropCoversTheScreen) {
+    Scene s;
+    AddCamera(s, true);
+    s.CreateObject("Backdrop")->AddComponent<Backdrop>()->picture = "bg_3";
+    GameObject* g = s.CreateObject("Floor");
+    g->transform().SetPosition({0, -2, 0});
+    auto* b = g->AddComponent<BlockRenderer>();
+    b->size = {2, 2, 8};
+    BlockRenderer::FindStyle("stone", b->look);
+    Image img = Render(s);
+    // Inside the block (below its cap): the body colour, between its top and bottom shades.
+    Color mid = At(img, 160, 90 + 36);
+    EXPECT_TRUE(Near(mid, Color::Lerp(b->look.bottom, b->look.top, 0.5f), 0.12f));
+    // Outside it, the backdrop, not the clear colour.
+    Color sky = At(img, 5, 5);
+    EXPECT_GT(sky.r + sky.g + sky.b, 0.3f);
+}
+
+TEST_F(OffscreenRender, SpritesSitOnTheirPivotAndTurnWithTheirObject) {
+    Scene s;
+    AddCamera(s, true);
+    GameObject* g = s.CreateObject("Box");
+    auto* sr = g->AddComponent<SpriteRenderer>();
+    sr->sprite = "white";
+    sr->size = {4, 1};
+    sr->color = Color::Bytes(250, 200, 20);
+    Image flat = Render(s);
+    EXPECT_TRUE(Near(At(flat, 160 + 30, 90), sr->color));
+    EXPECT_TRUE(Near(At(flat, 160, 90 - 30), Color::Black()));
+    g->transform().SetRotation(Quat::AngleAxis(90, Vec3::Right()));  // a quarter turn in the play plane
+    Image turned = Render(s);
+    EXPECT_TRUE(Near(At(turned, 160, 90 - 30), sr->color));
+    EXPECT_TRUE(Near(At(turned, 160 + 30, 90), Color::Black()));
+}
+
+}  // namespace
+}  // namespace lb
