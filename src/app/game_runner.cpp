@@ -67,9 +67,11 @@ int RunGame(const Options& options) {
         return o.matches > 0 && autostart && autostart->MatchesFinished() >= o.matches;
     };
 
+    auto* report = scene.GetSystem<MatchReport>();
     if (frontEnd) {
         while (frontEnd->RunFrame(scene))
             if (done()) break;
+        if (report) report->EmitSummary(scene);
         return frontEnd->ScreenshotFailed() ? 1 : 0;
     }
     // Headless: every frame advances exactly 1/60 s, so a seed replays the same game.
@@ -77,6 +79,7 @@ int RunGame(const Options& options) {
     do {
         scene.Frame(dt);
     } while (!done());
+    if (report) report->EmitSummary(scene);
     return 0;
 }
 

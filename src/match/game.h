@@ -142,6 +142,7 @@ public:
     void ClearOlds();
 
 private:
+    friend struct GameTestAccess;  // tests drive the box routine on its own
     Routine ShowBtns(bool start);
     Routine Countdown(float step);
     Routine coroNextWave();

@@ -1,5 +1,6 @@
 #include "match/match_report.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/log.h"
@@ -22,12 +23,45 @@ void MatchReport::Emit(Scene& scene, nlohmann::json event) {
     nlohmann::json line = nlohmann::json::object();
     line["t"] = t;
     for (auto& [k, v] : event.items()) line[k] = v;
+    Tally(line);
     if (out_.is_open()) {
         out_ << line.dump() << '\n';
         out_.flush();
     }
     if (listener) listener(line);
     if (keepEvents) events_.push_back(std::move(line));
+}
+
+void MatchReport::Tally(const nlohmann::json& line) {
+    const std::string name = line.value("event", "");
+    const double t = line["t"].get<double>();
+    if (name == "fight") {
+        waveStart_ = t;
+    } else if ((name == "wave_cleared" || name == "match_end") && waveStart_ >= 0) {
+        waveSeconds_.push_back(t - waveStart_);
+        waveStart_ = -1;
+    }
+    if (name == "match_end") {
+        ++matches_;
+        if (line.value("won", false)) ++won_;
+        waveStart_ = -1;
+    }
+}
+
+nlohmann::json MatchReport::Summary() const {
+    double total = 0, longest = 0;
+    for (double s : waveSeconds_) {
+        total += s;
+        longest = std::max(longest, s);
+    }
+    double mean = waveSeconds_.empty() ? 0.0 : total / static_cast<double>(waveSeconds_.size());
+    auto ms = [](double v) { return std::round(v * 1000.0) / 1000.0; };
+    return {{"event", "summary"},
+            {"matches", matches_},
+            {"won", won_},
+            {"waves", waveSeconds_.size()},
+            {"mean_wave_seconds", ms(mean)},
+            {"longest_wave_seconds", ms(longest)}};
 }
 
 void MatchReport::Send(Scene& scene, const char* name, nlohmann::json fields) {

@@ -28,12 +28,23 @@ public:
     const std::vector<nlohmann::json>& Events() const { return events_; }
     bool keepEvents = true;
 
+    /// Matches, wins and wave lengths seen so far. A wave runs from "fight" to its
+    /// "wave_cleared", or to "match_end" when it is lost.
+    nlohmann::json Summary() const;
+    /// Emits the "summary" event; the last line of a run.
+    void EmitSummary(Scene& scene) { Emit(scene, Summary()); }
+
     /// Emits through the scene's report if it has one.
     static void Send(Scene& scene, const char* name, nlohmann::json fields = nlohmann::json::object());
 
 private:
     std::ofstream out_;
     std::vector<nlohmann::json> events_;
+    void Tally(const nlohmann::json& line);
+    double waveStart_ = -1;
+    std::vector<double> waveSeconds_;
+    int matches_ = 0;
+    int won_ = 0;
 };
 
 }  // namespace lb

@@ -29,7 +29,9 @@ struct GameFlow : ::testing::Test {
     void SetUp() override {
         Prefs::SetCurrent(KeyValueStore::OpenInMemory());
         scene = std::make_unique<Scene>(7);
-        BuildGameScene(*scene, Options{});
+        Options o;
+        o.headless = true;
+        BuildGameScene(*scene, o);
         report = scene->GetSystem<MatchReport>();
         report->keepEvents = true;
         game = Game::instance;
