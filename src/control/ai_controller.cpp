@@ -88,7 +88,8 @@ void AIController::Update() {
         startDelay -= t;
         return;
     }
-    if (!info->isAlive) return;
+    // A stickman nobody registered (a body test, a probe) is not in a fight: leave its body alone.
+    if (!info->isAlive || listEnemy.empty()) return;
 
     if (!Armed()) targetWeapon = GetTargetWeapon();
     if (!Alive(targetEnemy)) targetEnemy = GetNearestTargetEnemy();

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 #include <queue>
 #include <set>
 
+#include "combat/hazards.h"
 #include "match/map.h"
 #include "platform/core/content.h"
 #include "platform/core/scene.h"
@@ -46,7 +49,8 @@ std::vector<Block> GroundBlocks(GameObject* root) {
     std::vector<Block> out;
     for (BoxCollider* b : root->GetComponentsInChildren<BoxCollider>()) {
         GameObject* g = b->gameObject();
-        if (!g->CompareTag("Ground") || b->AttachedRigidbody()) continue;
+        // Loose props move and hazards are not for standing on: neither needs to be reached.
+        if (!g->CompareTag("Ground") || b->AttachedRigidbody() || g->GetComponent<TouchMeAndTakeDamage>()) continue;
         Vec3 c = g->transform().Position() + b->center;
         Vec3 s = Vec3::Scale(b->size, g->transform().LossyScale());
         Block k{g->name, c.z - s.z / 2, c.z + s.z / 2, c.y - s.y / 2, c.y + s.y / 2, false};
@@ -63,7 +67,9 @@ TEST(Arenas, EveryMapOfTheRotationIsPlayable) {
     const auto& game = GameComponent();
     std::vector<std::string> paths = game["mapPrefabs"].get<std::vector<std::string>>();
     ASSERT_GE(paths.size(), 10u);
+    ASSERT_GE(DropPoints().size(), 3u);
     std::set<int> ids, groups;
+    std::map<std::string, int> features;  // how many maps offer each kind of ground or hazard
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
         Scene s;
@@ -91,8 +97,8 @@ TEST(Arenas, EveryMapOfTheRotationIsPlayable) {
             Vec3 p = sp->transform().Position();
             // The stickman's body spans about 1.2 below and 1 above its hip.
             for (float dy : {-0.75f, -0.3f, 0.15f, 0.6f})
-                EXPECT_TRUE(world->OverlapSphere(p + Vec3{0, dy, 0}, 0.3f).empty())
-                    << sp->name << " is inside geometry";
+                for (Collider* c : world->OverlapSphere(p + Vec3{0, dy, 0}, 0.3f))
+                    ADD_FAILURE() << sp->name << " is inside " << c->gameObject()->name;
             RaycastHit hit;
             ASSERT_TRUE(world->Raycast(p, Vec3::Down(), hit, 3.0f)) << sp->name << " has no ground below";
             EXPECT_TRUE(hit.gameObject->CompareTag("Ground")) << sp->name << " stands on " << hit.gameObject->name;
@@ -100,6 +106,27 @@ TEST(Arenas, EveryMapOfTheRotationIsPlayable) {
                 if (p.z >= blocks[i].z0 - 0.01f && p.z <= blocks[i].z1 + 0.01f && std::fabs(hit.point.y - blocks[i].top) < 0.05f)
                     start.insert(i);
         }
+        std::set<std::string> has;
+        for (const Block& b : blocks)
+            if (b.wall) has.insert("wall");
+        for (float z = -12; z <= 12; z += 0.5f) {
+            RaycastHit hit;
+            if (world->Raycast({0, 12, z}, Vec3::Down(), hit, 40.0f) && hit.gameObject->CompareTag("KillOnTouch"))
+                has.insert("pit");
+        }
+        std::set<float> levels;
+        for (const Block& b : blocks) {
+            if (b.wall) continue;
+            levels.insert(std::round(b.top * 2) / 2);
+            if (b.z1 - b.z0 >= 20) has.insert("open floor");
+        }
+        if (levels.size() >= 3) has.insert("stacked platforms");
+        for (Rigidbody* rb : root->GetComponentsInChildren<Rigidbody>())
+            has.insert(rb->gameObject()->name.find("Bomb") != std::string::npos ? "bomb crate" : "loose prop");
+        if (!root->GetComponentsInChildren<LaserTurret>().empty()) has.insert("laser turret");
+        if (!root->GetComponentsInChildren<TouchMeAndTakeDamage>().empty()) has.insert("touch hazard");
+        for (const std::string& f : has) ++features[f];
+
         for (Vec3 d : DropPoints()) {
             RaycastHit hit;
             bool lands = world->Raycast(d, Vec3::Down(), hit, 40.0f) && !hit.gameObject->CompareTag("KillOnTouch");
@@ -127,7 +154,12 @@ TEST(Arenas, EveryMapOfTheRotationIsPlayable) {
             }
         }
         for (size_t i = 0; i < blocks.size(); ++i)
-            if (!blocks[i].wall) EXPECT_TRUE(seen[i]) << blocks[i].name << " cannot be reached";
+            if (!blocks[i].wall) {
+                EXPECT_TRUE(seen[i]) << blocks[i].name << " cannot be reached";
+            }
     }
     EXPECT_GE(groups.size(), 4u);
+    for (const char* f : {"wall", "pit", "stacked platforms", "open floor", "loose prop", "bomb crate", "laser turret",
+                          "touch hazard"})
+        EXPECT_GE(features[f], 2) << "too few maps with a " << f;
 }

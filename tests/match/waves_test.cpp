@@ -181,7 +181,13 @@ TEST_F(Waves, WeaponsDropEveryEighteenSecondsAndUnclaimedOnesGo) {
     fighting->PickupWeapon(first[1].Get(), true);
     ASSERT_EQ(first[1]->owner, P(0));
 
-    scene->RunSeconds(39.0f);
+    // Just before the second drop: which weapons of the first one are still held?
+    scene->RunSeconds(17.8f);
+    ASSERT_EQ(Count("drop"), 1u);
+    std::vector<bool> held;
+    for (auto& w : first) held.push_back(w && w->owner);
+    ASSERT_TRUE(held[1]);
+    scene->RunSeconds(21.2f);
     auto drops = Named("drop");
     ASSERT_EQ(drops.size(), 3u);
     // The timer is set in the step that drops and counted down in that step too, so
@@ -192,9 +198,9 @@ TEST_F(Waves, WeaponsDropEveryEighteenSecondsAndUnclaimedOnesGo) {
     EXPECT_NEAR(drops[2]["t"].get<double>() - fight, 36.0, 4 * step);
     for (auto& d : drops) EXPECT_EQ(d["ids"].size(), 3u);
     scene->RunFrames(1);
-    EXPECT_FALSE(first[0]) << "unclaimed weapons of the previous drop are removed";
-    EXPECT_FALSE(first[2]);
-    EXPECT_TRUE(first[1]) << "a held weapon stays";
+    // Unclaimed weapons of the previous drop are removed, held ones stay (a stickman
+    // standing under a drop point may have caught one by touch).
+    for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(static_cast<bool>(first[i]), held[i]) << "weapon " << i;
 }
 
 TEST_F(Waves, PauseStopsDropsAndBoxes) {
