@@ -163,8 +163,10 @@ nlohmann::json ShootOne(uint32_t seed, int id, const Template& tmpl) {
     Fighter dummy = arena.Spawn(kDistance, kDummyLayer, kDummyHealth);
     arena.Run(kSettle);
     // Held in its standing pose, so every projectile is aimed at a target exactly this far away
-    // (a free dummy is pushed further off by every hit).
+    // (a free dummy is pushed further off by every hit). The two "moved" fields show how far each
+    // body went: the shooter only by its recoil.
     dummy.info->Freeze(true);
+    const Vec3 shooterStart = shooter.Body(), dummyStart = dummy.Body();
 
     GameObject* g = arena.scene->Instantiate(tmpl, shooter.Body(), Quat::Euler(0, 90, 0));
     Weapon* weapon = g->GetComponent<Weapon>();
@@ -199,6 +201,8 @@ nlohmann::json ShootOne(uint32_t seed, int id, const Template& tmpl) {
             {"damage", before - dummy.Health()},
             {"seconds", t},
             {"distance", std::fabs(dummy.Body().z - shooter.Body().z)},
+            {"shooter_moved", Vec3::Distance(shooter.Body(), shooterStart)},
+            {"dummy_moved", Vec3::Distance(dummy.Body(), dummyStart)},
             {"finite", arena.finite}};
 }
 

@@ -6,6 +6,7 @@
 #include "control/controller.h"
 #include "match/game.h"
 #include "platform/core/content.h"
+#include "platform/core/log.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene.h"
 #include "platform/render/components.h"
@@ -81,6 +82,9 @@ void CharacterHealth::Die(CharacterInformation* attacker) {
         killer = lastEnemyAttack.Get();
     }
     if (killer) killer->kills += 1;
+    if (!killer) Log::Info(Log::Cat(info->gameObject()->name, " died"));
+    else if (killer == info) Log::Info(Log::Cat(info->gameObject()->name, " killed itself"));
+    else Log::Info(Log::Cat(killer->gameObject()->name, " killed ", info->gameObject()->name));
     OnStickmanDie.Invoke(info, killer);
 }
 

@@ -71,6 +71,10 @@ void Bullet::Spend() {
     scene().Destroy(gameObject());
 }
 
+void Bullet::DestroyAll(Scene& scene) {
+    for (Bullet* b : scene.FindObjectsOfType<Bullet>(true)) b->Spend();
+}
+
 void Bullet::OnContact(const Collision& c) {
     if (c.gameObject && c.gameObject->CompareTag("KillOnTouch")) {
         Spend();

@@ -17,6 +17,7 @@ class CharacterPart;
 class Explosion;
 class ParticleEmitter;
 class Rigidbody;
+class Scene;
 
 class Bullet : public Component {
 public:
@@ -41,6 +42,9 @@ public:
     Rigidbody* body() const;
     /// Whether a contact has already ended this projectile (it goes at the end of the frame).
     bool Spent() const { return spent_; }
+    /// Removes every projectile still flying in the scene (bullets, bouncing bullets, grenades);
+    /// the match clears them between waves and at the end of a match.
+    static void DestroyAll(Scene& scene);
 
     void Load(const ContentReader& r) override;
     void FixedUpdate() final { StepFlight(); }

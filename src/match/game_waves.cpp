@@ -4,6 +4,7 @@
 #include "body/character_information.h"
 #include "body/character_step.h"
 #include "combat/character_fighting.h"
+#include "combat/projectiles.h"
 #include "combat/weapon.h"
 #include "control/controller.h"
 #include "match/game.h"
@@ -82,9 +83,7 @@ void Game::Revie() {
         if (p) p->DeFreeze();
 }
 
-void Game::DestroyProjectiles() {
-    // Projectiles register with the arena once the combat work lands; nothing flies before it.
-}
+void Game::DestroyProjectiles() { Bullet::DestroyAll(scene()); }
 
 Routine Game::coroNextWave() {
     SpawnExplodingBoxCoro.Stop();

@@ -2,12 +2,27 @@
 // door every weapon and hazard uses (CharacterPart).
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "combat_fixture.h"
+#include "platform/core/log.h"
 
 using namespace lb;
 using namespace lb::test;
 
 namespace {
+
+/// Info lines of the log while it lives.
+struct LogCapture {
+    std::vector<std::string> lines;
+    LogCapture() {
+        Log::SetSink([this](LogLevel level, std::string_view line) {
+            if (level == LogLevel::Info) lines.emplace_back(line);
+        });
+    }
+    ~LogCapture() { Log::SetSink({}); }
+};
 
 struct HealthTest : ::testing::Test {
     Scene scene{3};
@@ -111,6 +126,7 @@ TEST_F(HealthTest, ReductionComesAfterTheEventValueAndDemoStickmenKeepTheirHealt
 }
 
 TEST_F(HealthTest, DeathCreditsTheAttackerOrTheLastAttackerWithinFiveSeconds) {
+    LogCapture log;
     struct Case {
         float sinceHit;
         bool credited;
@@ -129,6 +145,8 @@ TEST_F(HealthTest, DeathCreditsTheAttackerOrTheLastAttackerWithinFiveSeconds) {
         EXPECT_EQ(deaths, 1);
         EXPECT_EQ(lastKiller, c.credited ? attacker.info : nullptr);
         EXPECT_EQ(attacker.info->kills, c.credited ? 1 : 0);
+        ASSERT_FALSE(log.lines.empty());
+        EXPECT_EQ(log.lines.back(), c.credited ? "Attacker killed Victim" : "Victim died");
     }
 
     // A direct kill credits the attacker whatever the last attacker was.

@@ -251,3 +251,22 @@ TEST_F(ProjectileTest, AnAutoCrateGoesOffOnItsTimerCreditingNoOneButKillCreditHo
 }
 
 }  // namespace
+
+TEST(ProjectileClear, ClearingTheArenaRemovesEveryFlyingProjectileAndNothingElse) {
+    World world;
+    std::vector<Ref<GameObject>> flying;
+    for (const char* path : {"projectiles/bullet", "projectiles/bounce_ball", "projectiles/grenade"}) {
+        GameObject* g = world.scene->Instantiate(Content::GetTemplate(path), {0, 5, 0});
+        g->GetComponent<Bullet>()->SetBullet(10, nullptr);
+        flying.emplace_back(g);
+    }
+    // Props in the arena are not projectiles.
+    GameObject* crate = world.scene->Instantiate(Content::GetTemplate("props/crate_wood"), {0, 0, 30});
+    world.Frames(1);
+
+    Bullet::DestroyAll(*world.scene);
+    world.Frames(1);
+    for (auto& g : flying) EXPECT_FALSE(g) << "a projectile outlived the clear";
+    EXPECT_TRUE(Ref<GameObject>(crate));
+    EXPECT_TRUE(world.scene->FindObjectsOfType<Bullet>(true).empty());
+}
