@@ -11,6 +11,7 @@
 #include "combat/character_fighting.h"
 #include "combat/character_health.h"
 #include "combat/weapon.h"
+#include "control/ai_controller.h"
 #include "control/aim_helper.h"
 #include "control/ui_gamepad.h"
 #include "match/game.h"
@@ -60,6 +61,7 @@ void Controller::SetControl(CharacterInformation* target, Game* g) {
     step = target->gameObject()->GetComponent<CharacterStep>();
     movement = target->gameObject()->GetComponent<CharacterMovement>();
     rotation = target->gameObject()->GetComponent<CharacterRotation>();
+    autopilot_ = target->gameObject()->GetComponent<AIController>();
     ShowAttackIcon(false);
 }
 
@@ -95,12 +97,17 @@ void Controller::ShowAmmo() {
 
 bool Controller::StickmanAlive() const { return StickmanUsable(info); }
 
+bool Controller::Autopiloted() const {
+    // The computer control lives on the hub's object: it exists exactly as long as `info`.
+    return info && autopilot_ && autopilot_->enabled();
+}
+
 // ---------------------------------------------------------------------------
 // Each physics step
 
 void Controller::FixedUpdate() {
     ShowAmmo();
-    if (!StickmanUsable(info) || !canControl) return;
+    if (!StickmanUsable(info) || !canControl || Autopiloted()) return;
     AimAtNearestTarget();
     float x = Horizontal();
     if (std::fabs(x) > kDeadZone) {
@@ -251,14 +258,17 @@ Routine Controller::coroWorldFreeze(float duration, Ref<CharacterInformation> ca
 void Controller::Update() {
     const InputSystem* in = InputSystem::Of(scene());
     if (!in || !canControl) return;
+    if ((in->GetKeyDown(Key::Escape) || in->GetPadButtonDown(PadButton::Start)) && Game::instance) {
+        Game::instance->PauseGame();
+        return;
+    }
+    if (Autopiloted()) return;
     if (in->GetKeyDown(Key::Up) || in->GetKeyDown(Key::W) || in->GetKeyDown(Key::Space) ||
         in->GetPadButtonDown(PadButton::A))
         Jump();
     if (in->GetKeyDown(Key::Num1) || in->GetPadButtonDown(PadButton::LeftShoulder)) UseHealthPowerUp();
     if (in->GetKeyDown(Key::Num2) || in->GetPadButtonDown(PadButton::RightShoulder)) UseImmoPowerUp();
     if (in->GetKeyDown(Key::Num3) || in->GetPadButtonDown(PadButton::Y)) UseFreezePowerUp();
-    if ((in->GetKeyDown(Key::Escape) || in->GetPadButtonDown(PadButton::Start)) && Game::instance)
-        Game::instance->PauseGame();
 }
 
 // ---------------------------------------------------------------------------
@@ -267,35 +277,37 @@ void Controller::Update() {
 void Controller::Wire(UITouchArea* area, int control) {
     if (!area) return;
     Ref<Controller> self(this);
+    // Under autoplay the computer steers; only the pause button stays live.
+    auto live = [self] { return self && !self->Autopiloted(); };
     switch (control) {
         case kJump:
-            area->onPress.Subscribe(this, [self](bool down) {
-                if (down && self) self->Jump();
+            area->onPress.Subscribe(this, [self, live](bool down) {
+                if (down && live()) self->Jump();
             });
             break;
         case kAttack:
-            area->onPress.Subscribe(this, [self](bool down) {
-                if (!self) return;
+            area->onPress.Subscribe(this, [self, live](bool down) {
+                if (!live()) return;
                 if (down) self->OnHoldButtonAttack();
                 else self->OnReleaseButtonAttack();
             });
-            area->onClick.Subscribe(this, [self] {
-                if (self) self->SimpleCallAttack();
+            area->onClick.Subscribe(this, [self, live] {
+                if (live()) self->SimpleCallAttack();
             });
             break;
         case kHeal:
-            area->onClick.Subscribe(this, [self] {
-                if (self) self->UseHealthPowerUp();
+            area->onClick.Subscribe(this, [self, live] {
+                if (live()) self->UseHealthPowerUp();
             });
             break;
         case kImmortal:
-            area->onClick.Subscribe(this, [self] {
-                if (self) self->UseImmoPowerUp();
+            area->onClick.Subscribe(this, [self, live] {
+                if (live()) self->UseImmoPowerUp();
             });
             break;
         case kFreeze:
-            area->onClick.Subscribe(this, [self] {
-                if (self) self->UseFreezePowerUp();
+            area->onClick.Subscribe(this, [self, live] {
+                if (live()) self->UseFreezePowerUp();
             });
             break;
         case kPause:

@@ -12,6 +12,7 @@
 
 namespace lb {
 
+class AIController;
 class AimHelper;
 class CharacterFighting;
 class CharacterInformation;
@@ -73,6 +74,8 @@ public:
     float Horizontal() const;
     /// Whether the bound stickman exists and is alive.
     bool StickmanAlive() const;
+    /// Whether the computer drives the bound stickman (autoplay): then player input is left alone.
+    bool Autopiloted() const;
 
     void Load(const ContentReader& r) override;
     void Start() override;
@@ -83,6 +86,8 @@ private:
     Routine coroWorldFreeze(float duration, Ref<CharacterInformation> caster);
     void Wire(UITouchArea* area, int control);
     bool AttackKeyHeld() const;
+
+    AIController* autopilot_ = nullptr;  ///< the bound stickman's computer control, if it has one
 
     // Overlay controls (template), wired at start.
     UITouchArea* jumpButton_ = nullptr;

@@ -3,6 +3,7 @@
 #include "body/character_step.h"
 #include "combat/character_fighting.h"
 #include "combat/weapon.h"
+#include "control/ai_controller.h"
 #include "control_world.h"
 #include "platform/ui/widgets.h"
 
@@ -55,6 +56,20 @@ TEST(ControllerAim, WithNoTargetItAimsTenUnitsAheadOfTheFacing) {
     // The helper's aim direction points at the aim point.
     Vec3 d = a.controller->aimHelper->Value();
     EXPECT_NEAR(d.z, 1.0f, 1e-4f);
+}
+
+TEST(ControllerAim, AComputerDrivenStickmanIsLeftToItsComputerControl) {
+    Arena a;
+    CharacterInformation* me = a.Hub(0, {0, 0, 0});
+    auto* autopilot = me->gameObject()->AddComponent<AIController>();  // no hub of its own: it stays idle
+    a.Hub(1, {0, 0, 4});
+    a.Bind();
+    const Vec3 before = a.AimPoint();
+    a.scene->RunFrames(3);
+    EXPECT_EQ(a.AimPoint(), before);  // autoplay: the player's control does not steer
+    autopilot->SetEnabled(false);
+    a.scene->RunFrames(3);
+    EXPECT_EQ(a.AimPoint(), (Vec3{0, 0, 4}));
 }
 
 // ---------------------------------------------------------------------------
