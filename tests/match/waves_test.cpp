@@ -182,12 +182,12 @@ TEST_F(Waves, WeaponsDropEveryEighteenSecondsAndUnclaimedOnesGo) {
     ASSERT_EQ(first[1]->owner, P(0));
 
     // Just before the second drop: which weapons of the first one are still held?
-    scene->RunSeconds(17.8f);
+    scene->RunSeconds(static_cast<float>(fight + 17.8 - scene->time.time));
     ASSERT_EQ(Count("drop"), 1u);
     std::vector<bool> held;
     for (auto& w : first) held.push_back(w && w->owner);
     ASSERT_TRUE(held[1]);
-    scene->RunSeconds(21.2f);
+    scene->RunSeconds(static_cast<float>(fight + 39.0 - scene->time.time));
     auto drops = Named("drop");
     ASSERT_EQ(drops.size(), 3u);
     // The timer is set in the step that drops and counted down in that step too, so
