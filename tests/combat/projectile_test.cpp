@@ -235,7 +235,7 @@ TEST_F(ProjectileTest, AThrowerCaughtInItsOwnBlastIsItsOwnKiller) {
 TEST_F(ProjectileTest, AnAutoCrateGoesOffOnItsTimerCreditingNoOneButKillCreditHolds) {
     world.Wall({0, -0.5f, 0}, {4, 1, 40});
     GameObject* g = Crate({0, 1, 1});
-    auto* crate = g->GetComponent<BombCrate>();
+    Ref<BombCrate> crate(g->GetComponent<BombCrate>());
     crate->autoExplode = true;
     crate->explodeAfter = 2;
     victim.Ready(30);
@@ -243,9 +243,10 @@ TEST_F(ProjectileTest, AnAutoCrateGoesOffOnItsTimerCreditingNoOneButKillCreditHo
     CharacterInformation* killer = nullptr;
     victim.health->OnStickmanDie.Subscribe(this, [&](CharacterInformation*, CharacterInformation* k) { killer = k; });
     world.Frames(115);
+    ASSERT_TRUE(crate);
     EXPECT_FALSE(crate->Blown());
     world.Frames(10);
-    EXPECT_TRUE(crate->Blown());
+    EXPECT_TRUE(!crate || crate->Blown()) << "a blown crate may already be gone";
     EXPECT_FALSE(victim.info->isAlive);
     EXPECT_EQ(killer, shooter.info);
 }

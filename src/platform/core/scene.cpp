@@ -11,7 +11,10 @@ Scene::~Scene() {
     tearingDown_ = true;
     scheduler_.StopAll();
     // Objects go before the systems: their components detach from physics, audio and input.
-    while (!roots_.empty()) DestroyNow(roots_.back());
+    // One pass over everything, so teardown callbacks never meet a freed object.
+    std::vector<GameObject*> all(roots_.rbegin(), roots_.rend());
+    DestroyTrees(all);
+    while (!roots_.empty()) DestroyNow(roots_.back());  // anything created during teardown
     objects_.clear();
     systems_.clear();
 }
@@ -157,37 +160,51 @@ void Scene::DestroyComponentNow(Component* c) {
     std::erase(batchWake_, nullptr);
 }
 
-void Scene::DestroyNow(GameObject* obj) {
-    // Children first, like a stack unwinding: a part never outlives its parent.
-    auto children = obj->children_;
-    for (auto it = children.rbegin(); it != children.rend(); ++it) DestroyNow(*it);
+void Scene::DestroyNow(GameObject* obj) { DestroyTrees({obj}); }
 
-    bool wasActive = obj->activeInHierarchy_;
-    for (auto& c : obj->components_) {
-        if (c->awake_ && c->enabled_ && wasActive) c->OnDisable();
-        c->destroying_ = true;
+void Scene::DestroyTrees(const std::vector<GameObject*>& tops) {
+    // Children before parents, like a stack unwinding: a part never outlives its parent.
+    std::vector<GameObject*> order;
+    auto collect = [&](auto&& self, GameObject* g) -> void {
+        for (auto it = g->children_.rbegin(); it != g->children_.rend(); ++it) self(self, *it);
+        order.push_back(g);
+    };
+    for (GameObject* t : tops) collect(collect, t);
+
+    // Every callback runs before anything is freed, so a component may still reach
+    // the other objects of the doomed trees from OnDisable or OnDestroy.
+    for (GameObject* g : order) {
+        bool wasActive = g->activeInHierarchy_;
+        for (auto& c : g->components_) {
+            if (c->awake_ && c->enabled_ && wasActive && !c->destroying_) c->OnDisable();
+            c->destroying_ = true;
+        }
     }
-    for (auto& c : obj->components_) {
-        if (c->awake_) c->OnDestroy();
-        scheduler_.StopOwner(c.get());
+    for (GameObject* g : order) {
+        for (auto& c : g->components_) {
+            if (c->awake_) c->OnDestroy();
+            scheduler_.StopOwner(c.get());
+        }
+        g->destroying_ = true;
+        for (auto& c : g->components_) {
+            Component* raw = c.get();
+            std::replace(components_.begin(), components_.end(), raw, static_cast<Component*>(nullptr));
+        }
+        if (!batchWake_.empty()) {
+            std::erase_if(batchWake_, [g](Component* c) { return c->gameObject() == g; });
+        }
     }
-    obj->destroying_ = true;
-    for (auto& c : obj->components_) {
-        Component* raw = c.get();
-        std::replace(components_.begin(), components_.end(), raw, static_cast<Component*>(nullptr));
-    }
-    if (!batchWake_.empty()) {
-        std::erase_if(batchWake_, [obj](Component* c) { return c->gameObject() == obj; });
-    }
-    if (obj->parent_) std::erase(obj->parent_->children_, obj);
-    else std::erase(roots_, obj);
-    obj->parent_ = nullptr;
-    auto it = std::find_if(objects_.begin(), objects_.end(), [obj](auto& p) { return p.get() == obj; });
-    if (it != objects_.end()) {
-        // Move out first: the destructor of a component may look the scene up again.
-        auto doomed = std::move(*it);
-        objects_.erase(it);
-        doomed.reset();
+    for (GameObject* g : order) {
+        if (g->parent_) std::erase(g->parent_->children_, g);
+        else std::erase(roots_, g);
+        g->parent_ = nullptr;
+        auto it = std::find_if(objects_.begin(), objects_.end(), [g](auto& p) { return p.get() == g; });
+        if (it != objects_.end()) {
+            // Move out first: the destructor of a component may look the scene up again.
+            auto doomed = std::move(*it);
+            objects_.erase(it);
+            doomed.reset();
+        }
     }
 }
 

@@ -125,6 +125,7 @@ private:
     void RunPendingStarts();
     void MarkDestroying(GameObject* obj);
     void DestroyNow(GameObject* obj);
+    void DestroyTrees(const std::vector<GameObject*>& tops);
     void DestroyComponentNow(Component* c);
     void ProcessDestroyQueue();
     template <class Fn>
