@@ -122,3 +122,41 @@ TEST(MathRounding, HalvesGoToEven) {
     EXPECT_EQ(mathf::RoundToInt(-1.5f), -2);
     EXPECT_EQ(mathf::RoundToInt(2.6f), 3);
 }
+
+namespace {
+// Reaches another object from its teardown callbacks, as a joystick resets its knob.
+struct ReachesOut : Component {
+    LB_COMPONENT(ReachesOut)
+    GameObject* other = nullptr;
+    std::vector<std::string>* seen = nullptr;
+    void OnDisable() override { seen->push_back("disable " + other->name); }
+    void OnDestroy() override { seen->push_back("destroy " + other->name); }
+};
+}  // namespace
+
+TEST(Teardown, CallbacksMayReachObjectsOfTheSameTreeOrOtherRoots) {
+    std::vector<std::string> seen;
+    {
+        Scene s;
+        auto* ui = s.CreateObject("ui");
+        auto* area = s.CreateObject("area", ui);
+        auto* knob = s.CreateObject("knob", ui);  // a later sibling, destroyed first
+        auto* pad = area->AddComponent<ReachesOut>();
+        pad->other = knob;
+        pad->seen = &seen;
+        auto* elsewhere = s.CreateObject("elsewhere");
+        auto* late = s.CreateObject("late");  // a later root, destroyed first at teardown
+        auto* far = elsewhere->AddComponent<ReachesOut>();
+        far->other = late;
+        far->seen = &seen;
+        s.RunFrames(1);
+
+        s.Destroy(ui);
+        s.RunFrames(1);
+        ASSERT_EQ(seen.size(), 2u);
+        EXPECT_EQ(seen[0], "disable knob");
+        EXPECT_EQ(seen[1], "destroy knob");
+    }
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[2], "disable late");
+}
