@@ -22,10 +22,10 @@ using namespace lb;
 
 namespace {
 
-constexpr float kStep = 1.0f / 60.0f;
-constexpr int kStickmen = 4;
-constexpr float kSpawnHeight = 1.2f;
-constexpr float kSpawnZ[kStickmen] = {-6, -2, 2, 6};
+using bare::kSpawnHeight;
+using bare::kSpawnZ;
+using bare::kStep;
+using bare::kStickmen;
 constexpr float kWarmUp = 10;  ///< game seconds: past the first countdown, into the first fight
 
 void BM_AutoplayFrame(benchmark::State& state) {
@@ -47,41 +47,9 @@ void BM_AutoplayFrame(benchmark::State& state) {
 // Enough frames for several matches, so the mix of fighting and countdowns is the game's own.
 BENCHMARK(BM_AutoplayFrame)->Arg(1)->Iterations(60 * 300)->Unit(benchmark::kMicrosecond);
 
-void BM_BareBulletSameBodies(benchmark::State& state) {
-    bare::BareWorld w(kStickmen, kSpawnHeight, kSpawnZ, kStep);
-    for (auto _ : state) w.world.stepSimulation(kStep, 0);
-    state.SetLabel("4 stickmen, one stepSimulation, no behaviours");
-}
-BENCHMARK(BM_BareBulletSameBodies)->Unit(benchmark::kMicrosecond);
-
-/// Prints the usual table, then the game frame's cost relative to bare Bullet.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        auto bare = times_.find("BM_BareBulletSameBodies");
-        if (bare == times_.end() || bare->second <= 0) return;
-        for (auto& [name, t] : times_)
-            if (name.rfind("BM_AutoplayFrame", 0) == 0)
-                std::printf("%s / BM_BareBulletSameBodies = %.2f\n", name.c_str(), t / bare->second);
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     Log::SetLevel(LogLevel::Warning);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return bare::RunWithRatios(argc, argv, {"BM_AutoplayFrame"});
 }

@@ -2,10 +2,12 @@
 // with a floor and no behaviours: the yardstick the physics benchmarks compare with.
 #pragma once
 
+#include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -39,12 +41,16 @@ inline const nlohmann::json* Comp(const nlohmann::json& node, const char* type) 
 
 inline float Rad(float deg) { return deg * kPi / 180.0f; }
 
-struct BareWorld {
+/// A plain Bullet world, set up with the default parts.
+struct BulletCore {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+};
+
+struct BareWorld : BulletCore {
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::vector<std::unique_ptr<btDefaultMotionState>> motions;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
@@ -158,5 +164,52 @@ struct BareWorld {
         for (auto& b : bodies) world.removeRigidBody(b.get());
     }
 };
+
+constexpr float kStep = 1.0f / 60.0f;
+constexpr int kStickmen = 4;
+constexpr float kSpawnHeight = 1.2f;
+constexpr float kSpawnZ[kStickmen] = {-6, -2, 2, 6};
+
+/// The yardstick: four stickmen's bodies and joints, one stepSimulation per iteration.
+inline void BM_BareBulletSameBodies(benchmark::State& state) {
+    BareWorld w(kStickmen, kSpawnHeight, kSpawnZ, kStep);
+    for (auto _ : state) w.world.stepSimulation(kStep, 0);
+    state.SetLabel("4 stickmen, one stepSimulation, no behaviours");
+}
+
+/// Prints the usual table, then each benchmark whose name starts with one of
+/// `prefixes` relative to the bare Bullet figure.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    explicit RatioReporter(std::vector<std::string> prefixes) : prefixes_(std::move(prefixes)) {}
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        auto bare = times_.find("BM_BareBulletSameBodies");
+        if (bare == times_.end() || bare->second <= 0) return;
+        for (auto& [name, t] : times_)
+            for (const std::string& p : prefixes_)
+                if (name.rfind(p, 0) == 0)
+                    std::printf("%s / BM_BareBulletSameBodies = %.2f\n", name.c_str(), t / bare->second);
+    }
+
+private:
+    std::vector<std::string> prefixes_;
+    std::map<std::string, double> times_;
+};
+
+/// main() of a benchmark that reports ratios to bare Bullet.
+inline int RunWithRatios(int argc, char** argv, std::vector<std::string> prefixes) {
+    benchmark::RegisterBenchmark("BM_BareBulletSameBodies", BM_BareBulletSameBodies)->Unit(benchmark::kMicrosecond);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter(std::move(prefixes));
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
 
 }  // namespace lb::bare

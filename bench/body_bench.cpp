@@ -26,10 +26,10 @@ using namespace lb;
 
 namespace {
 
-constexpr float kStep = 1.0f / 60.0f;
-constexpr int kStickmen = 4;
-constexpr float kSpawnHeight = 1.2f;
-constexpr float kSpawnZ[kStickmen] = {-6, -2, 2, 6};
+using bare::kSpawnHeight;
+using bare::kSpawnZ;
+using bare::kStep;
+using bare::kStickmen;
 
 // ---------------------------------------------------------------- our layer
 
@@ -97,47 +97,9 @@ void BM_LayerRunning(benchmark::State& state) {
 }
 BENCHMARK(BM_LayerRunning)->Unit(benchmark::kMicrosecond);
 
-// ---------------------------------------------------------------- bare Bullet
-
-using bare::BareWorld;
-
-void BM_BareBulletSameBodies(benchmark::State& state) {
-    BareWorld w(kStickmen, kSpawnHeight, kSpawnZ, kStep);
-    for (auto _ : state) w.world.stepSimulation(kStep, 0);
-    state.SetLabel("4 stickmen, one stepSimulation, no behaviours");
-}
-BENCHMARK(BM_BareBulletSameBodies)->Unit(benchmark::kMicrosecond);
-
-/// Prints the usual table, then the layer's cost relative to bare Bullet.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        auto bare = times_.find("BM_BareBulletSameBodies");
-        if (bare == times_.end() || bare->second <= 0) return;
-        for (const char* n : {"BM_LayerStanding", "BM_LayerRunning"}) {
-            auto it = times_.find(n);
-            if (it != times_.end())
-                std::printf("%s / BM_BareBulletSameBodies = %.2f\n", n, it->second / bare->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     Log::SetLevel(LogLevel::Warning);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return bare::RunWithRatios(argc, argv, {"BM_LayerStanding", "BM_LayerRunning"});
 }

@@ -13,6 +13,7 @@
 #include <new>
 #include <vector>
 
+#include "bare_bullet.h"
 #include "platform/core/scene.h"
 #include "platform/physics/physics.h"
 
@@ -35,12 +36,7 @@ constexpr float kPart = 0.3f;
 constexpr float kStep = 1.0f / 60.0f;
 constexpr int kKickEvery = 240;
 
-struct BareWorld {
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+struct BareWorld : lb::bare::BulletCore {
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     std::vector<std::unique_ptr<btTypedConstraint>> joints;
