@@ -32,18 +32,26 @@ const JumpCase kCases[] = {
     {"dead", false, true, true, 0.0f, 1.0f, {}, 1, false, 1, 0},
     {"control switched off", true, false, true, 0.0f, 1.0f, {}, 1, false, 1, 0},
 };
+/// A standing stickman whose jumps the player's controller asks for.
+Controller* ControlledStickman(AiWorld& w, Brawler*& me) {
+    me = &w.Spawn(0);
+    w.Frames(1);
+    me->info->DeFreeze();
+    me->ai->SetEnabled(false);
+    auto* controller = w.scene->CreateObject("Controls")->AddComponent<Controller>();
+    controller->SetControl(me->info, nullptr);
+    controller->canControl = true;
+    return controller;
+}
 }  // namespace
 
 TEST(PlayerJump, RequestRuleByCase) {
     for (const JumpCase& c : kCases) {
         SCOPED_TRACE(c.name);
         AiWorld w;
-        Brawler& me = w.Spawn(0);
-        w.Frames(1);
-        me.info->DeFreeze();
-        me.ai->SetEnabled(false);
-        auto* controller = w.scene->CreateObject("Controls")->AddComponent<Controller>();
-        controller->SetControl(me.info, nullptr);
+        Brawler* bp = nullptr;
+        Controller* controller = ControlledStickman(w, bp);
+        Brawler& me = *bp;
         controller->canControl = c.control;
         w.Frames(30);
         me.info->SetEnabled(false);
@@ -73,13 +81,9 @@ TEST(PlayerJump, RequestRuleByCase) {
 
 TEST(PlayerJump, TwoRequestsATenthApartGiveTheGroundAndTheAirJump) {
     AiWorld w;
-    Brawler& me = w.Spawn(0);
-    w.Frames(1);
-    me.info->DeFreeze();
-    me.ai->SetEnabled(false);
-    auto* controller = w.scene->CreateObject("Controls")->AddComponent<Controller>();
-    controller->SetControl(me.info, nullptr);
-    controller->canControl = true;
+    Brawler* bp = nullptr;
+    Controller* controller = ControlledStickman(w, bp);
+    Brawler& me = *bp;
     w.Frames(60);
     ASSERT_TRUE(me.info->isGrounded);
     me.info->jumpTick = 0;

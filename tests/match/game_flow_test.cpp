@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/game_runner.h"
 #include "body/character_information.h"
 #include "combat/character_health.h"
 #include "match/game.h"
+#include "match/game_scene_fixture.h"
 #include "match/map.h"
 #include "match/match_report.h"
 #include "platform/core/content.h"
@@ -21,35 +21,8 @@
 using namespace lb;
 
 namespace {
-struct GameFlow : ::testing::Test {
-    std::unique_ptr<Scene> scene;
-    MatchReport* report = nullptr;
-    Game* game = nullptr;
-
-    void SetUp() override {
-        Prefs::SetCurrent(KeyValueStore::OpenInMemory());
-        scene = std::make_unique<Scene>(7);
-        Options o;
-        o.headless = true;
-        BuildGameScene(*scene, o);
-        report = scene->GetSystem<MatchReport>();
-        report->keepEvents = true;
-        game = Game::instance;
-        ASSERT_NE(game, nullptr);
-        scene->RunFrames(1);
-    }
-    void TearDown() override { scene.reset(); }
-
-    std::vector<nlohmann::json> EventsNamed(const std::string& name) const {
-        std::vector<nlohmann::json> out;
-        for (auto& e : report->Events())
-            if (e["event"] == name) out.push_back(e);
-        return out;
-    }
-    double TimeOf(const std::string& name, size_t index = 0) const {
-        auto ev = EventsNamed(name);
-        return index < ev.size() ? ev[index]["t"].get<double>() : -1;
-    }
+struct GameFlow : test::GameSceneTest {
+    GameFlow() : GameSceneTest(7) {}
 };
 }  // namespace
 

@@ -4,12 +4,12 @@
 
 #include <algorithm>
 
-#include "app/game_runner.h"
 #include "body/character_information.h"
 #include "combat/character_fighting.h"
 #include "combat/character_health.h"
 #include "combat/weapon.h"
 #include "match/game.h"
+#include "match/game_scene_fixture.h"
 #include "match/match_report.h"
 #include "match/quickplay_mode.h"
 #include "platform/core/content.h"
@@ -32,25 +32,9 @@ public:
     void ShowPanel() override { ++shown; }
 };
 
-struct Waves : ::testing::Test {
-    std::unique_ptr<Scene> scene;
-    MatchReport* report = nullptr;
-    Game* game = nullptr;
-
-    void SetUp() override {
-        Prefs::SetCurrent(KeyValueStore::OpenInMemory());
-        scene = std::make_unique<Scene>(3);
-        Options o;
-        o.headless = true;
-        BuildGameScene(*scene, o);
-        report = scene->GetSystem<MatchReport>();
-        report->keepEvents = true;
-        game = Game::instance;
-        ASSERT_NE(game, nullptr);
-        game->AllowComputer = false;
-        scene->RunFrames(1);
-    }
-    void TearDown() override { scene.reset(); }
+struct Waves : test::GameSceneTest {
+    Waves() : GameSceneTest(3) {}
+    void Configure() override { game->AllowComputer = false; }
 
     // Starts a match and runs through the countdown to the fight.
     void Fight() {
@@ -63,16 +47,6 @@ struct Waves : ::testing::Test {
     CharacterInformation* P(int slot) const { return game->players[slot].Get(); }
     void Kill(int victim, int attacker) {
         P(victim)->characterHealth->Die(attacker >= 0 ? P(attacker) : nullptr);
-    }
-    size_t Count(const std::string& name) const {
-        return std::count_if(report->Events().begin(), report->Events().end(),
-                             [&](const nlohmann::json& e) { return e["event"] == name; });
-    }
-    std::vector<nlohmann::json> Named(const std::string& name) const {
-        std::vector<nlohmann::json> out;
-        for (auto& e : report->Events())
-            if (e["event"] == name) out.push_back(e);
-        return out;
     }
     CountingOffer* AddReviveOffer() {
         GameObject* g = scene->CreateObject("ReviveOffer");
@@ -102,7 +76,7 @@ TEST_F(Waves, LevelZeroAssistThenTwoKillsWinsWithExactlyOneLevelMore) {
     scene->RunSeconds(2.4f);
     EXPECT_EQ(Count("match_end"), 0u) << "results come 2.5 s after the end";
     scene->RunSeconds(0.2f);
-    auto end = Named("match_end");
+    auto end = EventsNamed("match_end");
     ASSERT_EQ(end.size(), 1u);
     EXPECT_TRUE(end[0]["won"].get<bool>());
     EXPECT_EQ(end[0]["level"], 0);
@@ -121,7 +95,7 @@ TEST_F(Waves, OpponentsDyingWhileThePlayerLiesDeadEarnNothing) {
     EXPECT_EQ(Count("wave_cleared"), 0u);
     // No revive offer in the scene: the death is final, results follow.
     scene->RunSeconds(3.2f);
-    auto end = Named("match_end");
+    auto end = EventsNamed("match_end");
     ASSERT_EQ(end.size(), 1u);
     EXPECT_FALSE(end[0]["won"].get<bool>());
     EXPECT_EQ(QuickplayMode::Level(), 0);
@@ -164,12 +138,12 @@ TEST_F(Waves, ReviveIsOfferedOncePerWave) {
     EXPECT_EQ(offer->shown, 2) << "a second death in the same wave gets no offer";
     scene->RunSeconds(2.5f);
     ASSERT_EQ(Count("match_end"), 1u);
-    EXPECT_FALSE(Named("match_end")[0]["won"].get<bool>());
+    EXPECT_FALSE(EventsNamed("match_end")[0]["won"].get<bool>());
 }
 
 TEST_F(Waves, WeaponsDropEveryEighteenSecondsAndUnclaimedOnesGo) {
     Fight();
-    const double fight = Named("fight")[0]["t"].get<double>();
+    const double fight = EventsNamed("fight")[0]["t"].get<double>();
     scene->RunFrames(2);
     ASSERT_EQ(Count("drop"), 1u);
     ASSERT_EQ(game->previousSpawn.size(), 3u);
@@ -188,7 +162,7 @@ TEST_F(Waves, WeaponsDropEveryEighteenSecondsAndUnclaimedOnesGo) {
     for (auto& w : first) held.push_back(w && w->owner);
     ASSERT_TRUE(held[1]);
     scene->RunSeconds(static_cast<float>(fight + 39.0 - scene->time.time));
-    auto drops = Named("drop");
+    auto drops = EventsNamed("drop");
     ASSERT_EQ(drops.size(), 3u);
     // The timer is set in the step that drops and counted down in that step too, so
     // each interval runs a step long; allow that drift.
@@ -233,7 +207,7 @@ TEST_F(Waves, BoxesFallBetweenMinusTenAndNine) {
     scene->RunFrames(600);
     boxes.Stop();
     int lo = 100, hi = -100;
-    for (auto& b : Named("box")) {
+    for (auto& b : EventsNamed("box")) {
         int z = static_cast<int>(b["z"].get<double>());
         lo = std::min(lo, z);
         hi = std::max(hi, z);
