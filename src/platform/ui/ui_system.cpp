@@ -202,14 +202,20 @@ void UISystem::HandleDown(int id, Vec2 screen) {
     current_ = nullptr;
 }
 
-void UISystem::HandleMove(int id, Vec2 screen) {
+UITouchInfo* UISystem::Track(int id, Vec2 screen) {
     UITouchInfo* t = Find(id);
-    if (!t) return;
+    if (!t) return nullptr;
     Vec2 ui = ScreenToUI(screen);
     t->delta = ui - t->uiPosition;
     t->totalDelta += t->delta;
     t->position = screen;
     t->uiPosition = ui;
+    return t;
+}
+
+void UISystem::HandleMove(int id, Vec2 screen) {
+    UITouchInfo* t = Track(id, screen);
+    if (!t) return;
     GameObject* target = t->pressed.Get();
     if (!target) return;
     current_ = t;
@@ -231,13 +237,8 @@ void UISystem::HandleMove(int id, Vec2 screen) {
 }
 
 void UISystem::HandleUp(int id, Vec2 screen) {
-    UITouchInfo* t = Find(id);
+    UITouchInfo* t = Track(id, screen);
     if (!t) return;
-    Vec2 ui = ScreenToUI(screen);
-    t->delta = ui - t->uiPosition;
-    t->totalDelta += t->delta;
-    t->position = screen;
-    t->uiPosition = ui;
     GameObject* target = t->pressed.Get();
     if (target) {
         current_ = t;
@@ -249,7 +250,7 @@ void UISystem::HandleUp(int id, Vec2 screen) {
                      (t->clickNotification == ClickNotification::BasedOnDelta &&
                       t->totalDelta.Magnitude() <= kDragThreshold);
         if (click && target->activeInHierarchy()) {
-            UITouchArea* over = HitTest(ui);
+            UITouchArea* over = HitTest(t->uiPosition);
             if (over && over->gameObject() == target) Send(target, [](UIEventReceiver& r) { r.OnClick(); });
         }
         if (t->dragStarted) Send(target, [](UIEventReceiver& r) { r.OnDragEnd(); });

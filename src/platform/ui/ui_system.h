@@ -94,6 +94,8 @@ private:
     void HandleUp(int id, Vec2 screen);
     void Send(GameObject* target, const std::function<void(class UIEventReceiver&)>& fn);
     UITouchInfo* Find(int id);
+    /// Moves a known touch to `screen`, updating its deltas; null for an unknown id.
+    UITouchInfo* Track(int id, Vec2 screen);
 
     Scene& scene_;
     float scale_ = 1;
