@@ -100,7 +100,9 @@ struct Match {
         ui = UISystem::Install(*scene);
         input = InputSystem::Of(*scene);
         input->SetScreenSize(w, h);
-        BuildGameScene(*scene, Options{});
+        Options o;
+        o.headless = true;  // silent: tests never open the sound device
+        BuildGameScene(*scene, o);
         game = Game::instance;
         controller = scene->Instantiate(Content::GetTemplate("ui/control_overlay"))->GetComponent<Controller>();
         if (game) game->playerController = controller;

@@ -14,6 +14,7 @@
 #include "match/quickplay_mode.h"
 #include "platform/core/content.h"
 #include "platform/core/scene.h"
+#include "platform/input/input.h"
 #include "platform/store/prefs.h"
 #include "screens/placeholders.h"
 
@@ -215,6 +216,24 @@ TEST_F(Waves, BoxesFallBetweenMinusTenAndNine) {
     EXPECT_GE(Count("box"), 500u);
     EXPECT_EQ(lo, -10);
     EXPECT_EQ(hi, 9);
+}
+
+TEST_F(Waves, DebugKeysFinishTheOpponentsAndArmThePlayer) {
+    auto* input = scene->AddSystem(std::make_unique<InputSystem>());
+    Fight();
+    auto* fighting = P(0)->gameObject()->GetComponent<CharacterFighting>();
+    if (fighting->hasWeapon()) fighting->DropWeapon();
+    input->InjectKey(Key::O, true);
+    scene->RunFrames(1);
+    input->InjectKey(Key::O, false);
+    ASSERT_TRUE(fighting->hasWeapon());
+    EXPECT_EQ(fighting->weapon->Level, 10);
+
+    input->InjectKey(Key::H, true);
+    scene->RunFrames(1);
+    for (int i = 1; i < 4; ++i) EXPECT_FALSE(P(i)->isAlive) << "slot " << i;
+    EXPECT_EQ(P(0)->kills, 3);
+    EXPECT_EQ(Count("wave_cleared"), 1u);
 }
 
 TEST(MatchReportSummary, CountsMatchesWinsAndWaveLengths) {
