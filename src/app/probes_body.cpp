@@ -2,22 +2,30 @@
 // jumping and getting up, each on a flat floor with nothing else in the way.
 // The seed moves the spawn point and shapes the small shove each run starts
 // with (and the knock-down), so five seeds are five different starts.
+// `brawl` instead plays whole autoplay matches and watches how upright the
+// fighters stay.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include <nlohmann/json.hpp>
 
+#include "app/game_runner.h"
+#include "app/options.h"
 #include "app/probe.h"
 #include "body/character_information.h"
 #include "body/character_movement.h"
 #include "body/character_step.h"
 #include "combat/character_health.h"
+#include "match/game.h"
 #include "platform/core/content.h"
 #include "platform/core/scene.h"
 #include "platform/physics/physics.h"
+#include "platform/store/key_value_store.h"
+#include "platform/store/prefs.h"
 
 namespace lb {
 namespace {
@@ -53,14 +61,6 @@ struct Rig {
 
     void Frame() {
         scene->Frame(kFrame);
-        if (std::getenv("ZZTRACE") && scene->time.frameCount % 3 == 0) {  // ZZTEMP
-            auto P = [&](const char* n) { return info->gameObject()->Find(n)->transform().Position(); };
-            auto U = [&](const char* n) { return info->gameObject()->Find(n)->transform().Up(); };
-            std::printf("t=%.2f head=%.2f hip=%.2f chestUp.z=%.2f hipUp.z=%.2f thL=%.2f thR=%.2f shL=%.2f fL=%.2f fR=%.2f g=%d sg=%.2f vz=%.2f vy=%.2f d=%.2f fwd=%.2f\n",
-                        scene->time.time, P("Head").y, P("Hip").y, U("Chest").z, U("Hip").z, U("UpperLegL").z, U("UpperLegR").z, U("LowerLegL").z,
-                        P("FootL").y, P("FootR").y, info->isGrounded, info->sinceGrounded, info->mainRig->Velocity().z, info->mainRig->Velocity().y, info->shortestDistanceFromHeadToGround, info->mainRig->transform().Forward().z);
-            if (std::getenv("ZZROT")) { Vec3 f = info->mainRig->transform().Forward(); Vec3 w = info->mainRig->AngularVelocity(); std::printf("   f=(%.2f %.2f %.2f) w=(%.2f %.2f %.2f)\n", f.x, f.y, f.z, w.x, w.y, w.z); }
-        }
         for (auto& r : info->rigidbodies) {
             Rigidbody* rb = r.Get();
             if (!rb) continue;
@@ -78,9 +78,11 @@ struct Rig {
             if (Rigidbody* rb = r.Get()) m = std::max(m, std::fabs(rb->Position().x));
         return m;
     }
+    /// A body part by name, wherever the template nests it.
     Rigidbody* Part(const char* name) const {
-        GameObject* g = info->gameObject()->Find(name);
-        return g ? g->GetComponent<Rigidbody>() : nullptr;
+        for (Rigidbody* rb : info->gameObject()->GetComponentsInChildren<Rigidbody>(true))
+            if (rb->gameObject()->name == name) return rb;
+        return nullptr;
     }
 };
 
@@ -281,7 +283,7 @@ nlohmann::json ProbeRecover(uint32_t seed) {
     rig.Run(2.0f);
     // A trip: the upper body thrown one way, the legs swept the other.
     float dir = rig.scene->random.Range(0, 2) == 0 ? 1.0f : -1.0f;
-    float hit = rig.scene->random.Range(12.0f, 16.0f);
+    float hit = rig.scene->random.Range(16.0f, 20.0f);
     for (const char* n : {"Head", "Chest", "Torso"})
         if (Rigidbody* rb = rig.Part(n)) rb->AddForce({0, 1.5f, dir * hit}, ForceMode::VelocityChange);
     for (const char* n : {"FootL", "FootR", "LowerLegL", "LowerLegR"})
@@ -306,11 +308,89 @@ nlohmann::json ProbeRecover(uint32_t seed) {
     return out;
 }
 
+/// How far the head sits above the main body in the template pose.
+float StandingHeadOverHip() {
+    Scene scene(0);
+    scene.AddSystem(std::make_unique<PhysicsWorld>());
+    GameObject* root = scene.Instantiate(Content::GetTemplate("stickman"), {0, 0, 0});
+    auto* info = root->GetComponent<CharacterInformation>();
+    return info->headTransform->transform().Position().y - info->mainRig->Position().y;
+}
+
+/// Autoplay matches (the player's stickman driven by the computer too), watched for a stretch of
+/// fight time: game time in which at least one fighter is alive and not frozen. Only such
+/// fighters are counted; the countdown, the freeze power-up and the dead are left out.
+/// Upright: the head at least 75 % of the template's head-over-hip height above the main body.
+/// Measured against the hip rather than the floor, so it holds on every platform and in the air:
+/// a jump taken standing stays upright, lying (about 0), head down (negative) and a deep
+/// jackknife do not. A down spell runs over consecutive not-upright frames; death or freezing
+/// ends it. `airborne` is the share of counted frames not grounded, `upright_airborne` the
+/// upright share among those.
+nlohmann::json ProbeBrawl(uint32_t seed) {
+    constexpr double kFightSeconds = 90;
+    constexpr double kGiveUpSeconds = 600;
+    const float standOffset = StandingHeadOverHip();
+    // A fresh store each run, so saved progress does not change the fights.
+    Prefs::SetCurrent(KeyValueStore::OpenInMemory());
+    long samples = 0, upright = 0, airborne = 0, airUpright = 0;
+    double fight = 0, longestDown = 0;
+    bool finite = true;
+    {
+        Options o;
+        o.headless = true;
+        o.autoplay = true;
+        o.seed = seed;
+        Scene scene(seed);
+        BuildGameScene(scene, o);
+        std::map<CharacterInformation*, double> down;  ///< current down spell of each fighter
+        while (fight < kFightSeconds && scene.time.time < kGiveUpSeconds) {
+            scene.Frame(kFrame);
+            const float dt = scene.time.frameDeltaTime;
+            Game* game = Game::instance;
+            if (!game || game->InMenu() || dt <= 0) continue;
+            std::map<CharacterInformation*, double> still;
+            bool anyFighting = false;
+            for (CharacterInformation* h : game->LivePlayers()) {
+                for (auto& r : h->rigidbodies)
+                    if (Rigidbody* rb = r.Get(); rb && (!rb->Position().IsFinite() || !rb->Velocity().IsFinite()))
+                        finite = false;
+                if (!h->isAlive || h->freeze || h->isFallen <= 0) continue;
+                anyFighting = true;
+                float over = h->headTransform->transform().Position().y - h->mainRig->Position().y;
+                bool up = over >= kUprightShare * standOffset;
+                ++samples;
+                if (up) ++upright;
+                if (!h->isGrounded) {
+                    ++airborne;
+                    if (up) ++airUpright;
+                }
+                if (up) continue;
+                auto it = down.find(h);
+                double spell = (it != down.end() ? it->second : 0.0) + dt;
+                still[h] = spell;
+                longestDown = std::max(longestDown, spell);
+            }
+            if (anyFighting) fight += dt;
+            down = std::move(still);
+        }
+    }
+    Prefs::SetCurrent(nullptr);
+    auto out = Result("brawl", seed);
+    out["fight_seconds"] = fight;
+    out["upright"] = samples ? static_cast<double>(upright) / samples : 0.0;
+    out["airborne"] = samples ? static_cast<double>(airborne) / samples : 0.0;
+    out["upright_airborne"] = airborne ? static_cast<double>(airUpright) / airborne : 0.0;
+    out["longest_down_seconds"] = longestDown;
+    out["finite"] = finite;
+    return out;
+}
+
 const ProbeRegistration kStand("stand", ProbeStand);
 const ProbeRegistration kRun("run", ProbeRun);
 const ProbeRegistration kJump("jump", ProbeJump);
 const ProbeRegistration kWallJump("walljump", ProbeWallJump);
 const ProbeRegistration kRecover("recover", ProbeRecover);
+const ProbeRegistration kBrawl("brawl", ProbeBrawl);
 
 }  // namespace
 }  // namespace lb
