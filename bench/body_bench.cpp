@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -62,11 +61,7 @@ struct LayerArena {
             GameObject* root = scene.Instantiate(Content::GetTemplate("stickman"), {0, kSpawnHeight, kSpawnZ[i]});
             int layer = 9 + i;
             world->Layers().Set(layer, layer, false);
-            std::function<void(GameObject*)> relayer = [&](GameObject* g) {
-                g->SetLayer(layer);
-                for (GameObject* c : g->Children()) relayer(c);
-            };
-            relayer(root);
+            root->SetLayerInTree(layer);
             auto* info = root->GetComponent<CharacterInformation>();
             info->SetOutFit(OutfitData{});
             info->characterHealth->Respawn(150);

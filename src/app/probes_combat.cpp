@@ -37,11 +37,6 @@ constexpr float kDummyHealth = 100000;
 constexpr float kAttackerHealth = 150;
 constexpr float kSettle = 1.0f;
 
-void SetLayerDeep(GameObject* g, int layer) {
-    g->SetLayer(layer);
-    for (GameObject* ch : g->Children()) SetLayerDeep(ch, layer);
-}
-
 struct Fighter {
     CharacterInformation* info = nullptr;
     CharacterFighting* fighting = nullptr;
@@ -82,7 +77,7 @@ struct Arena {
     Fighter Spawn(float z, int layer, float health) {
         const Template& stickman = Content::GetTemplate("stickman");
         GameObject* root = scene->Instantiate(stickman, {0, kSpawnHeight, z});
-        SetLayerDeep(root, layer);
+        root->SetLayerInTree(layer);
         Fighter f;
         f.info = root->GetComponent<CharacterInformation>();
         f.fighting = root->GetComponent<CharacterFighting>();

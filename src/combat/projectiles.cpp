@@ -18,10 +18,6 @@ LB_REGISTER_COMPONENT(BounceBullet);
 LB_REGISTER_COMPONENT(Grenade);
 
 namespace {
-void SetLayerDeep(GameObject* g, int layer) {
-    g->SetLayer(layer);
-    for (GameObject* ch : g->Children()) SetLayerDeep(ch, layer);
-}
 
 int BounceCount(const ContentReader& r) {
     int n = r.Int("bounceCount", 1);
@@ -42,7 +38,7 @@ Rigidbody* Bullet::body() const { return gameObject()->GetComponent<Rigidbody>()
 
 void Bullet::SetBullet(float dmg, CharacterInformation* by) {
     // On the shooter's own layer it passes through the shooter and whatever it holds.
-    if (by && by->mainRig) SetLayerDeep(gameObject(), by->mainRig->gameObject()->layer());
+    if (by && by->mainRig) gameObject()->SetLayerInTree(by->mainRig->gameObject()->layer());
     shooter = by;
     Transform& t = transform();
     Vec3 p = t.Position();

@@ -327,9 +327,7 @@ void Game::SpawnMap(int mapID) {
 }
 
 void Game::SetCharacterLayer(GameObject* targetObject, int layer) {
-    if (!targetObject) return;
-    targetObject->SetLayer(layer);
-    for (GameObject* child : targetObject->Children()) SetCharacterLayer(child, layer);
+    if (targetObject) targetObject->SetLayerInTree(layer);
 }
 
 int Game::AlivePlayers() const {

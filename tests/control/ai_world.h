@@ -58,17 +58,13 @@ struct AiWorld {
     }
     ~AiWorld() { scene.reset(); }
 
-    static void SetLayerDeep(GameObject* g, int layer) {
-        g->SetLayer(layer);
-        for (GameObject* c : g->Children()) SetLayerDeep(c, layer);
-    }
 
     /// A living stickman standing frozen with its hip at (0, 1.05, z).
     Brawler& Spawn(float z) {
         int slot = static_cast<int>(brawlers.size());
         GameObject* root = scene->Instantiate(Content::GetTemplate("stickman"), {0, 1.2f, z});
         root->name = "Brawler" + std::to_string(slot);
-        SetLayerDeep(root, 9 + slot);
+        root->SetLayerInTree(9 + slot);
         Brawler b;
         b.info = root->GetComponent<CharacterInformation>();
         b.ai = root->GetComponent<AIController>();

@@ -30,6 +30,11 @@ public:
 
     int layer() const { return layer_; }
     void SetLayer(int layer) { layer_ = layer; }
+    /// This object and everything below it on one layer (a stickman and its parts).
+    void SetLayerInTree(int layer) {
+        layer_ = layer;
+        for (GameObject* c : children_) c->SetLayerInTree(layer);
+    }
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
