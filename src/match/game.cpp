@@ -43,15 +43,11 @@ constexpr float kMenuButtonOffset = 122.0f;
 // The id and backdrop of a map template, read without building it.
 QuickplayMode::LevelData MapInfo(const Template& t) {
     QuickplayMode::LevelData d;
-    const auto& j = t.Json();
-    if (auto it = j.find("components"); it != j.end() && it->is_array()) {
-        for (const auto& c : *it) {
-            if (c.value("type", "") != "Map") continue;
-            ContentReader r(c, t.Path(), "Map");
-            d.levelID = r.RequireInt("id");
-            d.groupID = r.RequireInt("backgroundID");
-            return d;
-        }
+    if (const nlohmann::json* c = t.RootComponent("Map")) {
+        ContentReader r(*c, t.Path(), "Map");
+        d.levelID = r.RequireInt("id");
+        d.groupID = r.RequireInt("backgroundID");
+        return d;
     }
     throw ContentError("content/" + t.Path() + ": a map template needs a Map component on its root");
 }
@@ -190,10 +186,7 @@ void Game::LoadGameplay(GameplayMode mode, int level) {
 std::vector<int> Game::OwnedWeaponIds() const {
     std::vector<int> ids;
     for (const Template* t : weaponPool) {
-        int id = -1;
-        if (auto it = t->Json().find("components"); it != t->Json().end() && it->is_array())
-            for (const auto& c : *it)
-                if (c.value("type", "") == "Weapon") id = c.value("id", -1);
+        int id = WeaponId(*t);
         if (id >= 0 && PersistenData::GetWeaponLevel(id) >= 0) ids.push_back(id);
     }
     return ids;

@@ -150,6 +150,8 @@ private:
     Routine coroSpawnWeapon(float delayTime);
     Routine coroSpawnExplodingBox(float delayTime);
     std::vector<int> OwnedWeaponIds() const;
+    /// The `id` of a weapon template's Weapon component; -1 when it has none.
+    static int WeaponId(const Template& t);
     void DestroyProjectiles();
     void ShowTime(const std::string& text, float duration);
     void SetMenuLevelText(const std::string& text);

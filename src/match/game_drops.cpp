@@ -17,15 +17,19 @@ constexpr int kBoxMinZ = -10;
 constexpr int kBoxMaxZExclusive = 10;
 }  // namespace
 
+int Game::WeaponId(const Template& t) {
+    const nlohmann::json* w = t.RootComponent("Weapon");
+    return w ? w->value("id", -1) : -1;
+}
+
 Weapon* Game::SpawnWeapon(int weaponID, CharacterInformation* holder, const Vec3& position, bool forcePick,
                           int level) {
     const Template* tmpl = nullptr;
-    for (const Template* t : weaponPool) {
-        if (auto it = t->Json().find("components"); it != t->Json().end() && it->is_array())
-            for (const auto& c : *it)
-                if (c.value("type", "") == "Weapon" && c.value("id", -1) == weaponID) tmpl = t;
-        if (tmpl) break;
-    }
+    for (const Template* t : weaponPool)
+        if (WeaponId(*t) == weaponID) {
+            tmpl = t;
+            break;
+        }
     if (!tmpl) return nullptr;
     GameObject* g = scene().Instantiate(*tmpl, position, Quat::Euler(0, 90, 0));
     Weapon* w = g->GetComponent<Weapon>();

@@ -16,7 +16,8 @@ void MusicBox::Load(const ContentReader& r) { clips = r.Strings("clips"); }
 void MusicBox::Start() {
     musicSource = gameObject()->GetComponent<AudioSource>();
     PersistenData::OnMusicChange.Subscribe(this, [this](bool f) { OnMusicChange(f); });
-    if (PersistenData::Music()) PlayRandom();
+    musicOn_ = PersistenData::Music();
+    if (musicOn_) PlayRandom();
 }
 
 void MusicBox::OnDestroy() { PersistenData::OnMusicChange.Unsubscribe(this); }
@@ -36,11 +37,12 @@ void MusicBox::PlayMusic(int index) {
 }
 
 void MusicBox::Update() {
-    if (!musicSource || clips.empty() || musicSource->IsPlaying() || !PersistenData::Music()) return;
+    if (!musicSource || clips.empty() || musicSource->IsPlaying() || !musicOn_) return;
     PlayMusic((currentIndex + 1) % static_cast<int>(clips.size()));
 }
 
 void MusicBox::OnMusicChange(bool flag) {
+    musicOn_ = flag;
     if (flag) PlayRandom();
     else if (musicSource) musicSource->Stop();
 }

@@ -30,6 +30,7 @@ public:
 
 private:
     void PlayRandom();
+    bool musicOn_ = true;  ///< the player's switch, kept here so a frame never reads the store
 };
 
 }  // namespace lb

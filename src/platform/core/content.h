@@ -41,6 +41,14 @@ public:
     Template(std::string path, nlohmann::json json) : path_(std::move(path)), json_(std::move(json)) {}
     const std::string& Path() const { return path_; }
     const nlohmann::json& Json() const { return json_; }
+    /// The first component of `type` on the root, as written in the file; null when none.
+    const nlohmann::json* RootComponent(std::string_view type) const {
+        auto it = json_.find("components");
+        if (it == json_.end() || !it->is_array()) return nullptr;
+        for (const auto& c : *it)
+            if (c.is_object() && c.value("type", "") == type) return &c;
+        return nullptr;
+    }
 
 private:
     std::string path_;
