@@ -40,10 +40,8 @@ void CharacterRenderer::FlashColorOnHit() {
 void CharacterRenderer::Update() {
     if (lerping <= 0) return;
     lerping -= scene().time.DeltaTime();
-    float k = hitColorReduce > 0 ? mathf::Clamp01(lerping / hitColorReduce) : 0.0f;
-    Color mix{baseColor.r + (hitColor.r - baseColor.r) * k, baseColor.g + (hitColor.g - baseColor.g) * k,
-              baseColor.b + (hitColor.b - baseColor.b) * k, baseColor.a + (hitColor.a - baseColor.a) * k};
-    SetColor(mix, false);
+    float k = hitColorReduce > 0 ? lerping / hitColorReduce : 0.0f;
+    SetColor(Color::Lerp(baseColor, hitColor, k), false);
 }
 
 }  // namespace lb

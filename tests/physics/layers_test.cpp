@@ -1,34 +1,8 @@
 // The layer matrix: its content file, its errors, and filtering in a running world,
 // including objects re-layered while they move.
-#include <filesystem>
-#include <fstream>
-
-#include <unistd.h>
-
 #include "physics_fixture.h"
-#include "platform/core/content.h"
 
 using namespace lbtest;
-
-namespace {
-struct TempContent {
-    std::string oldRoot = Content::Root();
-    std::filesystem::path dir;
-    TempContent() {
-        dir = std::filesystem::temp_directory_path() / ("lb_layers_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir / "physics");
-        Content::SetRoot(dir.string());
-    }
-    ~TempContent() {
-        Content::SetRoot(oldRoot);
-        std::filesystem::remove_all(dir);
-    }
-    void Write(const std::string& rel, const std::string& text) {
-        std::ofstream(dir / rel) << text;
-        Content::ClearCache();
-    }
-};
-}  // namespace
 
 TEST(PhysicsLayers, GameContentNamesThePlayersAndKeepsTheirPartsApart) {
     LayerMatrix m = LayerMatrix::FromContent("physics/layers");

@@ -1,13 +1,18 @@
-// Scenes built in code for the physics tests: a world, shapes, and a component that
-// records every contact callback it gets.
+// Scenes built in code for the physics tests: a world, shapes, a component that
+// records every contact callback it gets, and a scratch content folder.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/core/content.h"
 #include "platform/core/scene.h"
 #include "platform/physics/physics.h"
 
@@ -111,6 +116,26 @@ struct PhysicsScene {
         GameObject* g = Object("Ball", pos);
         AddSphere(g, radius);
         return Body(g, mass, gravity);
+    }
+};
+
+/// A scratch content root for the life of the object, so a test can write its own files.
+struct TempContent {
+    std::string oldRoot = Content::Root();
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("lb_physics_content_" + std::to_string(::getpid()));
+    TempContent() {
+        std::filesystem::create_directories(dir);
+        Content::SetRoot(dir.string());
+    }
+    ~TempContent() {
+        Content::SetRoot(oldRoot);
+        std::filesystem::remove_all(dir);
+    }
+    void Write(const std::string& rel, const std::string& text) {
+        std::filesystem::create_directories((dir / rel).parent_path());
+        std::ofstream(dir / rel) << text;
+        Content::ClearCache();
     }
 };
 

@@ -1,33 +1,10 @@
 // Physics components read from a JSON template, as designers write them.
-#include <filesystem>
-#include <fstream>
-
-#include <unistd.h>
-
 #include "physics_fixture.h"
-#include "platform/core/content.h"
 
 using namespace lbtest;
 
 namespace {
-struct TemplateTest : ::testing::Test {
-    std::string oldRoot;
-    std::filesystem::path dir;
-    void SetUp() override {
-        oldRoot = Content::Root();
-        dir = std::filesystem::temp_directory_path() / ("lb_phys_tmpl_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir / "templates");
-        Content::SetRoot(dir.string());
-    }
-    void TearDown() override {
-        Content::SetRoot(oldRoot);
-        std::filesystem::remove_all(dir);
-    }
-    void Write(const std::string& rel, const std::string& text) {
-        std::ofstream(dir / rel) << text;
-        Content::ClearCache();
-    }
-};
+struct TemplateTest : ::testing::Test, TempContent {};
 
 const char* kLeg = R"({
   "name": "Leg",

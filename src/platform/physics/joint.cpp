@@ -20,12 +20,6 @@ constexpr float kJointErp = 0.6f;
 /// The middle Euler axis of the decomposition cannot pass 90 degrees.
 constexpr float kMaxSwing = 89.0f;
 
-bool IsBall(const ConfigurableJoint& j) {
-    return j.xMotion == JointMotion::Locked && j.yMotion == JointMotion::Locked && j.zMotion == JointMotion::Locked &&
-           j.angularXMotion == JointMotion::Free && j.angularYMotion == JointMotion::Free &&
-           j.angularZMotion == JointMotion::Free;
-}
-
 /// Joint frame in the object's local axes: x = axis, y = secondary axis made perpendicular.
 btMatrix3x3 JointBasis(const Vec3& axis, const Vec3& secondary) {
     Vec3 x = axis.Normalized();
@@ -38,12 +32,6 @@ btMatrix3x3 JointBasis(const Vec3& axis, const Vec3& secondary) {
     }
     Vec3 z = Vec3::Cross(x, y);
     return btMatrix3x3(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z);
-}
-
-Rigidbody* OwnBody(const ConfigurableJoint& j, const PhysicsWorld::Impl* w) {
-    for (auto& c : j.gameObject()->Components())
-        if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->Impl()->world == w) return rb;
-    return nullptr;
 }
 
 JointMotion LinearMotion(const ConfigurableJoint& j, int i) {
@@ -96,6 +84,12 @@ JointSpring ParseSpring(const ContentReader& r, std::string_view key, JointSprin
     return s;
 }
 }  // namespace
+
+bool IsBallJoint(const ConfigurableJoint& j) {
+    return j.xMotion == JointMotion::Locked && j.yMotion == JointMotion::Locked && j.zMotion == JointMotion::Locked &&
+           j.angularXMotion == JointMotion::Free && j.angularYMotion == JointMotion::Free &&
+           j.angularZMotion == JointMotion::Free;
+}
 
 // --- component -------------------------------------------------------------------
 
@@ -208,12 +202,11 @@ void PhysicsWorld::Impl::BuildJoint(JointImpl* j) {
     j->dirty = false;
     ConfigurableJoint* cj = j->comp;
     if (j->orphaned) return;  // slack until it gets a new connected body
-    Rigidbody* ownRb = OwnBody(*cj, this);
-    if (!ownRb || !ownRb->Impl()->rb) {
+    BodyImpl* own = BodyOn(cj->gameObject());
+    if (!own || !own->rb) {
         j->dirty = true;  // waits for its body
         return;
     }
-    BodyImpl* own = ownRb->Impl();
     BodyImpl* conn = nullptr;
     Rigidbody* connectedRb = LiveConnected(j);
     if (j->orphaned) return;
@@ -261,7 +254,7 @@ void PhysicsWorld::Impl::BuildJoint(JointImpl* j) {
     btRigidBody& rbA = conn ? *conn->rb : btTypedConstraint::getFixedBody();
     btTransform fA = conn ? conn->comInv * j->frameConnected : j->frameConnected;
     btTransform fB = own->comInv * j->frameOwn;
-    j->builtBall = IsBall(*cj);
+    j->builtBall = IsBallJoint(*cj);
     if (j->builtBall) {
         auto c = std::make_unique<btPoint2PointConstraint>(rbA, *own->rb, fA.getOrigin(), fB.getOrigin());
         c->setParam(BT_CONSTRAINT_ERP, kJointErp);

@@ -48,10 +48,6 @@ bool LayerMatrix::operator==(const LayerMatrix& o) const {
 }
 
 namespace {
-[[noreturn]] void Fail(const std::string& file, const std::string& field, const std::string& msg) {
-    throw ContentError("content/" + file + ": " + field + ": " + msg);
-}
-
 int ParseLayerNumber(const std::string& s) {
     if (s.empty() || s.size() > 2 || !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return -1;
@@ -64,39 +60,40 @@ LayerMatrix LayerMatrix::FromContent(std::string_view path) {
     const nlohmann::json& j = Content::Json(path);
     std::string file(path);
     if (file.size() < 5 || file.substr(file.size() - 5) != ".json") file += ".json";
-    if (!j.is_object()) Fail(file, "(root)", "expected an object with \"names\" and \"ignore\"");
+    const ContentReader r(j, file, "");
+    if (!j.is_object()) r.Fail("(root)", "expected an object with \"names\" and \"ignore\"");
 
     LayerMatrix m;
     if (auto it = j.find("names"); it != j.end()) {
-        if (!it->is_object()) Fail(file, "names", "expected an object {\"layer number\": \"name\"}");
+        if (!it->is_object()) r.Fail("names", "expected an object {\"layer number\": \"name\"}");
         for (auto& [key, value] : it->items()) {
             int layer = ParseLayerNumber(key);
-            if (layer < 0) Fail(file, "names." + key, "the key must be a layer number 0..31");
+            if (layer < 0) r.Fail("names." + key, "the key must be a layer number 0..31");
             if (!value.is_string() || value.get<std::string>().empty())
-                Fail(file, "names." + key, "expected a layer name");
+                r.Fail("names." + key, "expected a layer name");
             std::string name = value.get<std::string>();
-            if (m.LayerByName(name) >= 0) Fail(file, "names." + key, "the name '" + name + "' is used twice");
+            if (m.LayerByName(name) >= 0) r.Fail("names." + key, "the name '" + name + "' is used twice");
             m.names_.emplace_back(layer, std::move(name));
         }
         std::sort(m.names_.begin(), m.names_.end());
     }
     if (auto it = j.find("ignore"); it != j.end()) {
-        if (!it->is_array()) Fail(file, "ignore", "expected a list of layer pairs [[a, b], ...]");
+        if (!it->is_array()) r.Fail("ignore", "expected a list of layer pairs [[a, b], ...]");
         for (size_t i = 0; i < it->size(); ++i) {
             const auto& pair = (*it)[i];
             std::string field = "ignore[" + std::to_string(i) + "]";
-            if (!pair.is_array() || pair.size() != 2) Fail(file, field, "expected a pair [a, b]");
+            if (!pair.is_array() || pair.size() != 2) r.Fail(field, "expected a pair [a, b]");
             int ab[2];
             for (int k = 0; k < 2; ++k) {
                 const auto& v = pair[k];
                 if (v.is_number_integer()) {
                     ab[k] = v.get<int>();
-                    if (ab[k] < 0 || ab[k] > 31) Fail(file, field, "layer numbers are 0..31");
+                    if (ab[k] < 0 || ab[k] > 31) r.Fail(field, "layer numbers are 0..31");
                 } else if (v.is_string()) {
                     ab[k] = m.LayerByName(v.get<std::string>());
-                    if (ab[k] < 0) Fail(file, field, "unknown layer name '" + v.get<std::string>() + "'");
+                    if (ab[k] < 0) r.Fail(field, "unknown layer name '" + v.get<std::string>() + "'");
                 } else {
-                    Fail(file, field, "expected a layer number or name");
+                    r.Fail(field, "expected a layer number or name");
                 }
             }
             m.Set(ab[0], ab[1], false);
@@ -104,7 +101,7 @@ LayerMatrix LayerMatrix::FromContent(std::string_view path) {
     }
     for (auto& [key, value] : j.items())
         if (key != "names" && key != "ignore" && key != "comment")
-            Fail(file, key, "unknown field (expected \"names\" or \"ignore\")");
+            r.Fail(key, "unknown field (expected \"names\" or \"ignore\")");
     return m;
 }
 

@@ -146,6 +146,9 @@ struct JointImpl {
     bool Built() const { return constraint != nullptr; }
 };
 
+/// All linear axes locked and all angular ones free: built as a plain ball joint.
+bool IsBallJoint(const ConfigurableJoint& j);
+
 /// Broadphase filter: layer masks, scenery never meets scenery, a body never meets its own triggers.
 struct PairFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
@@ -198,6 +201,8 @@ struct PhysicsWorld::Impl {
     void Step(Scene& s, float dt);
 
     // Building.
+    /// The Rigidbody on g registered in this world, if any.
+    BodyImpl* BodyOn(const GameObject* g) const;
     BodyImpl* FindOwner(const ColliderImpl* c) const;
     void ResolveOwner(ColliderImpl* c);
     void Detach(ColliderImpl* c);
@@ -207,6 +212,8 @@ struct PhysicsWorld::Impl {
     void BuildBody(BodyImpl* b);
     void TearDownBody(BodyImpl* b);
     void AddToWorld(BodyImpl* b);
+    /// A scenery shape's own object, filtered by its layer.
+    void AddToWorld(ColliderImpl* c);
     void RemoveFromWorld(BodyImpl* b);
     void ApplyDamping(BodyImpl* b, float dt);
     void ApplyBodySettings(BodyImpl* b);

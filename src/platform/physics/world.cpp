@@ -74,6 +74,11 @@ float InnerRadius(const btCollisionShape* s) {
 }
 
 int GroupOf(int layer) { return static_cast<int>(1u << (layer & 31)); }
+
+/// Where a shape sits: its object's pose moved by the (scaled) center.
+btTransform ShapeTransform(const Pose& pose, const Vec3& center) {
+    return ToBt(pose.p, pose.q) * btTransform(btQuaternion::getIdentity(), ToBt(Vec3::Scale(center, pose.s)));
+}
 }  // namespace
 
 Pose WorldPose(const GameObject* g) {
@@ -245,10 +250,15 @@ void PhysicsWorld::Impl::ScanScene(Scene& s) {
 
 // --- building ------------------------------------------------------------------
 
+BodyImpl* PhysicsWorld::Impl::BodyOn(const GameObject* g) const {
+    for (auto& comp : g->Components())
+        if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->Impl()->world == this) return rb->Impl();
+    return nullptr;
+}
+
 BodyImpl* PhysicsWorld::Impl::FindOwner(const ColliderImpl* c) const {
     for (const GameObject* g = c->comp->gameObject(); g; g = g->Parent())
-        for (auto& comp : g->Components())
-            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->Impl()->world == this) return rb->Impl();
+        if (BodyImpl* b = BodyOn(g)) return b;
     return nullptr;
 }
 
@@ -336,8 +346,7 @@ void PhysicsWorld::Impl::BuildStatic(ColliderImpl* c) {
     if (!c->shape) return;
     auto co = std::make_unique<btCollisionObject>();
     co->setCollisionShape(c->shape.get());
-    co->setWorldTransform(ToBt(pose.p, pose.q) *
-                          btTransform(btQuaternion::getIdentity(), ToBt(Vec3::Scale(c->params.center, pose.s))));
+    co->setWorldTransform(ShapeTransform(pose, c->params.center));
     int flags = btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
     if (c->params.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     co->setCollisionFlags(flags);
@@ -348,8 +357,8 @@ void PhysicsWorld::Impl::BuildStatic(ColliderImpl* c) {
     co->setActivationState(ISLAND_SLEEPING);
     c->layer = g->layer();
     c->lastPose = pose;
-    world.addCollisionObject(co.get(), GroupOf(c->layer), static_cast<int>(owner->layers_.MaskFor(c->layer)));
     c->staticObj = std::move(co);
+    AddToWorld(c);
 }
 
 void PhysicsWorld::Impl::AddToWorld(BodyImpl* b) {
@@ -357,6 +366,10 @@ void PhysicsWorld::Impl::AddToWorld(BodyImpl* b) {
     int mask = static_cast<int>(owner->layers_.MaskFor(b->layer));
     world.addRigidBody(b->rb.get(), group, mask);
     if (b->triggerObj) world.addCollisionObject(b->triggerObj.get(), group, mask);
+}
+
+void PhysicsWorld::Impl::AddToWorld(ColliderImpl* c) {
+    world.addCollisionObject(c->staticObj.get(), GroupOf(c->layer), static_cast<int>(owner->layers_.MaskFor(c->layer)));
 }
 
 void PhysicsWorld::Impl::RemoveFromWorld(BodyImpl* b) {
@@ -418,9 +431,7 @@ void PhysicsWorld::Impl::BuildBody(BodyImpl* b) {
         Pose cp = WorldPose(c->comp->gameObject());
         EnsureShape(c, cp);
         if (!c->shape) continue;
-        btTransform ct = ToBt(cp.p, cp.q) *
-                         btTransform(btQuaternion::getIdentity(), ToBt(Vec3::Scale(c->params.center, cp.s)));
-        c->local = objInv * ct;
+        c->local = objInv * ShapeTransform(cp, c->params.center);
         (c->params.isTrigger ? triggers : solids).push_back(c);
     }
 
@@ -578,13 +589,12 @@ void PhysicsWorld::Impl::RefreshFilters() {
     for (ColliderImpl* c : colliders) {
         if (!c->staticObj) continue;
         world.removeCollisionObject(c->staticObj.get());
-        world.addCollisionObject(c->staticObj.get(), GroupOf(c->layer), static_cast<int>(owner->layers_.MaskFor(c->layer)));
+        AddToWorld(c);
     }
 }
 
 void PhysicsWorld::Impl::Flush() {
     if (!structureDirty) return;
-    structureDirty = false;
     for (ColliderImpl* c : colliders)
         if (c->ownerDirty) ResolveOwner(c);
     for (ColliderImpl* c : colliders)
@@ -640,10 +650,8 @@ void PhysicsWorld::Impl::DetectEdits() {
             TearDownJoint(j);
             continue;
         }
-        bool ball = cj->xMotion == JointMotion::Locked && cj->yMotion == JointMotion::Locked &&
-                    cj->zMotion == JointMotion::Locked && cj->angularXMotion == JointMotion::Free &&
-                    cj->angularYMotion == JointMotion::Free && cj->angularZMotion == JointMotion::Free;
-        if (cj->connectedBody != j->builtConnected || ball != j->builtBall || cj->enableCollision != j->builtCollision)
+        if (cj->connectedBody != j->builtConnected || IsBallJoint(*cj) != j->builtBall ||
+            cj->enableCollision != j->builtCollision)
             j->dirty = structureDirty = true;
     }
 }
@@ -686,13 +694,12 @@ void PhysicsWorld::Impl::SyncPoses(float dt) {
         if (g->layer() != c->layer) {
             c->layer = g->layer();
             world.removeCollisionObject(c->staticObj.get());
-            world.addCollisionObject(c->staticObj.get(), GroupOf(c->layer), static_cast<int>(owner->layers_.MaskFor(c->layer)));
+            AddToWorld(c);
         }
         Pose pose = WorldPose(g);
         if (SamePose(c->lastPose, pose.p, pose.q)) continue;
         c->lastPose = pose;
-        c->staticObj->setWorldTransform(ToBt(pose.p, pose.q) *
-                                        btTransform(btQuaternion::getIdentity(), ToBt(Vec3::Scale(c->params.center, pose.s))));
+        c->staticObj->setWorldTransform(ShapeTransform(pose, c->params.center));
         world.updateSingleAabb(c->staticObj.get());
     }
 }
