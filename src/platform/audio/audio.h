@@ -43,9 +43,9 @@ public:
     virtual float MusicVolume() const = 0;
     virtual float MasterVolume() const = 0;
 
-    virtual bool HasClip(std::string_view clip) const = 0;
+    bool HasClip(std::string_view clip) const;
     /// All clip names, effects first, then music (names starting "music_").
-    virtual std::vector<std::string> ClipNames() const = 0;
+    std::vector<std::string> ClipNames() const;
 
     /// Once per frame with the real frame time (the scene does it from
     /// LateFrame). The null backend uses it as its clock, so one-time music
@@ -70,8 +70,6 @@ public:
     float SfxVolume() const override { return sfx_; }
     float MusicVolume() const override { return musicVol_; }
     float MasterVolume() const override { return master_; }
-    bool HasClip(std::string_view clip) const override;
-    std::vector<std::string> ClipNames() const override;
     void Update(float dt) override;
     bool IsSilent() const override { return true; }
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/core/math.h"
+
 namespace lb {
 namespace {
 constexpr uint64_t kMergeFrames = kAudioRate / 100;  // 10 ms
@@ -11,8 +13,6 @@ constexpr float kLimitThreshold = 0.9f;
 const float kLimitRelease = 1.0f - std::exp(-1.0f / (0.08f * kAudioRate));
 constexpr float kCrossfadeSeconds = 0.4f;
 constexpr float kStopSeconds = 0.05f;
-
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 }  // namespace
 
 Mixer::Mixer() = default;
@@ -68,9 +68,9 @@ void Mixer::StopMusic() {
 }
 
 void Mixer::SetGains(float master, float sfx, float music) {
-    master_ = Clamp01(master);
-    sfx_ = Clamp01(sfx);
-    musicBus_ = Clamp01(music);
+    master_ = mathf::Clamp01(master);
+    sfx_ = mathf::Clamp01(sfx);
+    musicBus_ = mathf::Clamp01(music);
 }
 
 int Mixer::ActiveVoices() const {

@@ -38,14 +38,6 @@ void NullAudio::SetSfxVolume(float v) { sfx_ = std::clamp(v, 0.0f, 1.0f); }
 void NullAudio::SetMusicVolume(float v) { musicVol_ = std::clamp(v, 0.0f, 1.0f); }
 void NullAudio::SetMasterVolume(float v) { master_ = std::clamp(v, 0.0f, 1.0f); }
 
-bool NullAudio::HasClip(std::string_view clip) const { return FindClip(clip) != nullptr; }
-
-std::vector<std::string> NullAudio::ClipNames() const {
-    std::vector<std::string> names;
-    for (const ClipInfo& c : ClipCatalog()) names.emplace_back(c.name);
-    return names;
-}
-
 int NullAudio::PlayCount(std::string_view clip) const {
     auto it = counts_.find(clip);
     return it == counts_.end() ? 0 : it->second;

@@ -145,12 +145,6 @@ public:
     float MusicVolume() const override { return musicVol_; }
     float MasterVolume() const override { return master_; }
 
-    bool HasClip(std::string_view clip) const override { return FindClip(clip) != nullptr; }
-    std::vector<std::string> ClipNames() const override {
-        std::vector<std::string> names;
-        for (const ClipInfo& c : ClipCatalog()) names.emplace_back(c.name);
-        return names;
-    }
     bool IsSilent() const override { return false; }
 
 private:

@@ -50,27 +50,20 @@ int InputSystem::IdForFinger(int64_t finger, bool create) {
 }
 
 void InputSystem::TouchDown(int id, Vec2 p, bool mouse) {
-    for (Touch& t : touches_) {
-        if (t.id != id) continue;
-        if (t.phase != TouchPhase::Ended) {
-            TouchMove(id, p);
-            return;
-        }
-        // Lifted and pressed again within one frame: a fresh touch.
-        t = Touch{};
-        t.id = id;
-        t.position = t.startPosition = p;
-        t.phase = TouchPhase::Began;
-        t.isMouse = mouse;
-        touchEvents_.push_back({TouchEvent::Type::Down, id, p});
+    Touch fresh;
+    fresh.id = id;
+    fresh.position = fresh.startPosition = p;
+    fresh.phase = TouchPhase::Began;
+    fresh.isMouse = mouse;
+    auto it = std::find_if(touches_.begin(), touches_.end(), [id](const Touch& t) { return t.id == id; });
+    if (it == touches_.end()) {
+        touches_.push_back(fresh);
+    } else if (it->phase != TouchPhase::Ended) {
+        TouchMove(id, p);
         return;
+    } else {
+        *it = fresh;  // lifted and pressed again within one frame: a fresh touch
     }
-    Touch t;
-    t.id = id;
-    t.position = t.startPosition = p;
-    t.phase = TouchPhase::Began;
-    t.isMouse = mouse;
-    touches_.push_back(t);
     touchEvents_.push_back({TouchEvent::Type::Down, id, p});
 }
 

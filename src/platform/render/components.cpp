@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
+#include <string_view>
 
 #include "platform/core/content.h"
 #include "platform/core/game_object.h"
@@ -20,19 +22,28 @@ LB_REGISTER_COMPONENT(ParticleEmitter);
 LB_REGISTER_COMPONENT(Camera);
 LB_REGISTER_COMPONENT(Backdrop);
 
-int SortingLayerIndex(const std::string& name) {
-    if (name == "Background") return 0;
-    if (name == "Default" || name.empty()) return 1;
-    if (name == "Top") return 2;
-    return 1;
+namespace {
+constexpr std::string_view kSortingLayers[] = {"Background", "Default", "Top"};
+
+int FindSortingLayer(std::string_view name) {
+    for (int i = 0; i < static_cast<int>(std::size(kSortingLayers)); ++i)
+        if (kSortingLayers[i] == name) return i;
+    return -1;
 }
 
-namespace {
-void CheckLayer(const ContentReader& r, const std::string& layer) {
-    if (layer != "Background" && layer != "Default" && layer != "Top")
+/// Reads "sortingLayer" and "sortingOrder", refusing layer names that do not exist.
+void LoadSorting(const ContentReader& r, std::string& layer, int& order) {
+    layer = r.String("sortingLayer", layer);
+    if (FindSortingLayer(layer) < 0)
         r.Fail("sortingLayer", "unknown sorting layer '" + layer + "' (Background, Default or Top)");
+    order = r.Int("sortingOrder", order);
 }
 }  // namespace
+
+int SortingLayerIndex(const std::string& name) {
+    const int i = FindSortingLayer(name);
+    return i < 0 ? 1 : i;
+}
 
 // ---------------------------------------------------------------------------
 
@@ -45,9 +56,7 @@ void LineRenderer::Load(const ContentReader& r) {
     endWidth = r.Float("endWidth", endWidth);
     outlineWidth = r.Float("outlineWidth", outlineWidth);
     outlineColor = r.ColorValue("outlineColor", outlineColor);
-    sortingLayer = r.String("sortingLayer", sortingLayer);
-    CheckLayer(r, sortingLayer);
-    sortingOrder = r.Int("sortingOrder", sortingOrder);
+    LoadSorting(r, sortingLayer, sortingOrder);
     visible = r.Bool("visible", visible);
     if (r.Has("points")) {
         const auto& arr = r.At("points");
@@ -65,9 +74,7 @@ void SpriteRenderer::Load(const ContentReader& r) {
     color = r.ColorValue("color", color);
     size = r.Vector2("size", size);
     flipX = r.Bool("flipX", flipX);
-    sortingLayer = r.String("sortingLayer", sortingLayer);
-    CheckLayer(r, sortingLayer);
-    sortingOrder = r.Int("sortingOrder", sortingOrder);
+    LoadSorting(r, sortingLayer, sortingOrder);
     visible = r.Bool("visible", visible);
 }
 
@@ -96,9 +103,7 @@ void ParticleEmitter::Load(const ContentReader& r) {
     additive = r.Bool("additive", additive);
     maxSpin = r.Float("maxSpin", maxSpin);
     sprite = r.String("sprite", sprite);
-    sortingLayer = r.String("sortingLayer", sortingLayer);
-    CheckLayer(r, sortingLayer);
-    sortingOrder = r.Int("sortingOrder", sortingOrder);
+    LoadSorting(r, sortingLayer, sortingOrder);
     playOnAwake = r.Bool("playOnAwake", playOnAwake);
     maxParticles = r.Int("maxParticles", maxParticles);
     if (minLifetime <= 0 || maxLifetime < minLifetime) r.Fail("minLifetime", "lifetimes must satisfy 0 < min <= max");

@@ -34,11 +34,7 @@ bool FrontEndOptions::Parse(int argc, char** argv, FrontEndOptions& o, std::vect
     };
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        auto value = [&](const char* what) -> const char* {
-            if (i + 1 >= argc) return nullptr;
-            (void)what;
-            return argv[++i];
-        };
+        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
         if (a == "--headless") {
             o.headless = true;
         } else if (a == "--fullscreen") {
@@ -48,7 +44,7 @@ bool FrontEndOptions::Parse(int argc, char** argv, FrontEndOptions& o, std::vect
         } else if (a == "--fixed-step") {
             o.fixedStep = true;
         } else if (a == "--window") {
-            const char* v = value("WxH");
+            const char* v = value();
             int w = 0, h = 0;
             char x = 0;
             if (!v || std::sscanf(v, "%d%c%d", &w, &x, &h) != 3 || (x != 'x' && x != 'X') || w < 64 || h < 64 ||
@@ -57,11 +53,11 @@ bool FrontEndOptions::Parse(int argc, char** argv, FrontEndOptions& o, std::vect
             o.width = w;
             o.height = h;
         } else if (a == "--screenshot") {
-            const char* v = value("FILE");
+            const char* v = value();
             if (!v || !*v) return fail("--screenshot: expected a file name");
             o.screenshotPath = v;
         } else if (a == "--at") {
-            const char* v = value("SECONDS");
+            const char* v = value();
             char* end = nullptr;
             double s = v ? std::strtod(v, &end) : -1;
             if (!v || end == v || *end || s < 0) return fail("--at: expected seconds of game time (>= 0)");
@@ -157,7 +153,10 @@ bool FrontEnd::RunFrame(Scene& scene) {
 
     SyncScreen(scene);
     InputSystem* in = InputSystem::Of(scene);
-    if (sdlInput_ && in) sdlInput_->Pump(*in, scene.GetSystem<Display>()->width, scene.GetSystem<Display>()->height);
+    if (sdlInput_ && in) {
+        const Display& d = Display::Of(scene);
+        sdlInput_->Pump(*in, d.width, d.height);
+    }
 
     stats_ = {};
     bool stop = false;

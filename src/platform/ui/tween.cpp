@@ -67,7 +67,7 @@ void Tweener::Update() {
     factor_ += forward_ ? step : -step;
     bool done = forward_ ? factor_ >= 1.0f : factor_ <= 0.0f;
     if (done && style == Style::Loop) {
-        factor_ = forward_ ? factor_ - std::floor(factor_) : factor_ - std::floor(factor_);
+        factor_ -= std::floor(factor_);
         Sample(factor_);
         onFinished.Invoke();
         return;

@@ -403,17 +403,17 @@ void UIButton::SetEnabled(bool on) {
     ApplyTint();
 }
 
+GameObject* UIButton::Target() const { return tweenTarget ? tweenTarget : gameObject(); }
+
 void UIButton::ApplyTint() {
-    GameObject* target = tweenTarget ? tweenTarget : gameObject();
     Color tint = !isEnabled_ ? disabledTint : pressed_ ? pressedTint : Color::White();
-    for (UIWidget* w : target->GetComponentsInChildren<UIWidget>(true)) w->stateTint = tint;
+    for (UIWidget* w : Target()->GetComponentsInChildren<UIWidget>(true)) w->stateTint = tint;
 }
 
 void UIButton::OnPress(bool pressed) {
     if (!isEnabled_ && pressed) return;
-    GameObject* target = tweenTarget ? tweenTarget : gameObject();
     if (pressed && !pressed_ && factor_ >= 0.999f) {
-        baseScale_ = target->transform().LocalScale();
+        baseScale_ = Target()->transform().LocalScale();
         baseKnown_ = true;
     }
     pressed_ = pressed;
@@ -436,16 +436,14 @@ void UIButton::Update() {
     float dt = scene().time.unscaledDeltaTime;
     factor_ += (goal - factor_) * (1.0f - std::exp(-22.0f * dt));
     if (std::fabs(factor_ - goal) < 2e-3f) factor_ = goal;
-    GameObject* target = tweenTarget ? tweenTarget : gameObject();
-    target->transform().SetLocalScale(baseScale_ * factor_);
+    Target()->transform().SetLocalScale(baseScale_ * factor_);
     if (factor_ == 1.0f && !pressed_) baseKnown_ = false;
 }
 
 void UIButton::OnDisable() {
     pressed_ = false;
     if (baseKnown_) {
-        GameObject* target = tweenTarget ? tweenTarget : gameObject();
-        target->transform().SetLocalScale(baseScale_);
+        Target()->transform().SetLocalScale(baseScale_);
         baseKnown_ = false;
         factor_ = 1.0f;
     }

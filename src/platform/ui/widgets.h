@@ -267,6 +267,8 @@ public:
     void OnDisable() override;
 
 private:
+    /// What shrinks and darkens: tweenTarget, or the button's own object before Start sets it.
+    GameObject* Target() const;
     void ApplyTint();
     bool isEnabled_ = true;
     bool pressed_ = false;
