@@ -20,6 +20,7 @@
 #include "body/character_movement.h"
 #include "body/character_step.h"
 #include "combat/character_health.h"
+#include "control/controller.h"
 #include "match/game.h"
 #include "platform/core/content.h"
 #include "platform/core/scene.h"
@@ -126,27 +127,8 @@ void Shove(Rig& rig, float strength) {
 
 /// The player's jump request: ground jump with a short grace, wall jump after touching a wall
 /// since leaving the ground, one air jump.
-bool RequestJump(CharacterInformation& h) {
-    if (!h.isAlive) return false;
-    if (h.sinceWall > h.sinceGrounded) h.wallNormal = Vec3::Zero();
-    auto jump = [&h] {
-        h.sinceGrounded = 1;
-        h.sinceWall = 1;
-        h.sinceJumped = 0;
-        h.characterMovement->Jump(false, false);
-    };
-    if (h.isGrounded || h.sinceGrounded < 0.2f || h.wallNormal != Vec3::Zero()) {
-        h.jumpTick = 1;
-        jump();
-        return true;
-    }
-    if (h.jumpTick >= 1) {
-        h.jumpTick -= 1;
-        jump();
-        return true;
-    }
-    return false;
-}
+/// The player's jump request, as the controls make it.
+bool PlayerJump(CharacterInformation& h) { return h.isAlive && RequestJump(h, h.characterMovement, false); }
 
 nlohmann::json Result(const char* name, uint32_t seed) { return {{"probe", name}, {"seed", seed}}; }
 
@@ -216,7 +198,7 @@ nlohmann::json ProbeJump(uint32_t seed) {
     Shove(rig, 0.3f);
     rig.Run(1.5f);
     float base = StandingHeight(rig, 0.5f);
-    bool first = RequestJump(*rig.info);
+    bool first = PlayerJump(*rig.info);
     float peak1 = base, peak2 = -1e9f;
     bool air = false, airOk = false;
     for (int i = 0; i < 3 * 60; ++i) {
@@ -226,7 +208,7 @@ nlohmann::json ProbeJump(uint32_t seed) {
             peak1 = std::max(peak1, y);
             // At the top of the first jump: the air jump.
             if (i > 3 && rig.info->mainRig->Velocity().y <= 0) {
-                airOk = RequestJump(*rig.info);
+                airOk = PlayerJump(*rig.info);
                 air = true;
             }
         } else {
@@ -256,7 +238,7 @@ nlohmann::json ProbeWallJump(uint32_t seed) {
         }
     };
     rig.Run(2.5f);  // run into the wall
-    bool ground = RequestJump(*rig.info);
+    bool ground = PlayerJump(*rig.info);
     bool wallJump = false;
     float away = 0;
     for (int i = 0; i < 90 && !wallJump; ++i) {
@@ -265,7 +247,7 @@ nlohmann::json ProbeWallJump(uint32_t seed) {
         // Touched the wall since leaving the ground: jump off it.
         if (i > 6 && h.sinceWall < h.sinceGrounded && h.wallNormal != Vec3::Zero()) {
             push = false;
-            wallJump = RequestJump(h);
+            wallJump = PlayerJump(h);
             rig.Frame();
             away = rig.info->mainRig->Velocity().z;  // the wall lies towards -z
         }

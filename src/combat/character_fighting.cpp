@@ -49,8 +49,7 @@ CharacterPunch* PunchOn(Rigidbody* limb) {
 void CharacterFighting::Load(const ContentReader& r) {
     info = r.Has("info") ? r.ComponentAt<CharacterInformation>("info")
                          : gameObject()->GetComponent<CharacterInformation>();
-    aimHelper = r.Has("aimHelper") ? combat::AimHelperOn(r.ObjectAt("aimHelper")) : nullptr;
-    if (r.Has("aimHelper") && !aimHelper) r.Fail("aimHelper", "the object has no AimHelper");
+    aimHelper = combat::ReadAimHelper(r);
     leftHand = Limb(r, "leftHand", kLeftHandPath);
     rightHand = Limb(r, "rightHand", kRightHandPath);
     leftKnee = Limb(r, "leftKnee", kLeftKneePath);
@@ -87,7 +86,7 @@ void CharacterFighting::Update() {
     }
     if (w && w->body) {
         combat::Aim aim = combat::ReadAim(aimHelper, info);
-        float side = combat::Side(aim.targetLocalZ);
+        float side = mathf::Sign(aim.targetLocalZ);
         Vec3 point = aim.origin + transform().Forward() * (side * kHoldSideOffset);
         HoldWeaponPosition(w->body, point, positionHoldForce);
         HoldWeaponRotation(w->body, aim.direction, rotationHoldForce);

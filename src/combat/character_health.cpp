@@ -2,8 +2,8 @@
 
 #include "body/character_information.h"
 #include "combat/character_fighting.h"
+#include "combat/combat_links.h"
 #include "combat/show_damage.h"
-#include "control/controller.h"
 #include "match/game.h"
 #include "platform/core/content.h"
 #include "platform/core/log.h"
@@ -44,10 +44,9 @@ void CharacterHealth::TakeDamage(float damage, CharacterInformation* attacker, b
     info->PlayGetHit();
     if (!CanTakeDamage) return;
 
-    Game* game = Game::instance;
-    if (attacker && game && game->playerController && game->playerController->info == attacker && game->dailyMission) {
-        game->dailyMission->AddMissionProgress(MissionType::DealDamage, damage);
-        if (isHeadShot) game->dailyMission->AddMissionProgress(MissionType::Headshot, 1);
+    if (combat::IsPlayer(attacker)) {
+        combat::ReportMission(MissionType::DealDamage, damage);
+        if (isHeadShot) combat::ReportMission(MissionType::Headshot, 1);
     }
     if (attacker) attacker->damage += damage;
     info->ShowHit();
@@ -63,7 +62,7 @@ void CharacterHealth::TakeDamage(float damage, CharacterInformation* attacker, b
     if (!info->isDemo) {
         float applied = damage * damageReduceMultiplier;
         currentHealth -= applied;
-        if (game && game->damageDisplay && info->headTransform)
+        if (Game* game = Game::instance; game && game->damageDisplay && info->headTransform)
             game->damageDisplay->OnTakeDamage(applied, isHeadShot, info->headTransform->transform().Position());
     }
     ShowHealthBar();

@@ -34,7 +34,7 @@ void CharacterPart::TakeDamage(float damage, CharacterInformation* attacker, con
 
 void CharacterPart::OnCollisionEnter(const Collision& c) {
     if (!health || !c.gameObject) return;
-    CharacterInformation* hub = health->gameObject()->GetComponent<CharacterInformation>();
+    CharacterInformation* hub = health->info;
     if (!hub || !hub->isAlive) return;
     if (c.gameObject->CompareTag("KillOnTouch")) {
         health->TakeDamage(kBorderDamage, nullptr, false);

@@ -15,8 +15,7 @@ LB_REGISTER_COMPONENT(CharacterPunch);
 
 void CharacterPunch::Load(const ContentReader& r) {
     forceMultiplier = r.Float("forceMultiplier", forceMultiplier);
-    aimHelper = r.Has("aimHelper") ? combat::AimHelperOn(r.ObjectAt("aimHelper")) : nullptr;
-    if (r.Has("aimHelper") && !aimHelper) r.Fail("aimHelper", "the object has no AimHelper");
+    aimHelper = combat::ReadAimHelper(r);
 }
 
 void CharacterPunch::Awake() {

@@ -6,6 +6,7 @@
 #include "control/aim_helper.h"
 #include "control/controller.h"
 #include "match/game.h"
+#include "platform/core/content.h"
 #include "platform/core/game_object.h"
 #include "platform/physics/physics.h"
 #include "progress/daily_mission_controller.h"
@@ -36,7 +37,12 @@ Aim ReadAim(const AimHelper* helper, const CharacterInformation* info) {
     return a;
 }
 
-AimHelper* AimHelperOn(const GameObject* g) { return g ? g->GetComponent<AimHelper>() : nullptr; }
+AimHelper* ReadAimHelper(const ContentReader& r) {
+    if (!r.Has("aimHelper")) return nullptr;
+    AimHelper* helper = r.ObjectAt("aimHelper")->GetComponent<AimHelper>();
+    if (!helper) r.Fail("aimHelper", "the object has no AimHelper");
+    return helper;
+}
 
 void AddCameraShake(Scene& scene, const Vec3& direction) {
     CameraShakeController* shake = CameraShakeController::Instance();

@@ -10,7 +10,7 @@ namespace lb {
 
 class AimHelper;
 class CharacterInformation;
-class GameObject;
+class ContentReader;
 class Scene;
 enum class MissionType;
 
@@ -28,11 +28,9 @@ struct Aim {
 /// body in the direction it faces, so a stickman built without one still hits something.
 Aim ReadAim(const AimHelper* helper, const CharacterInformation* info);
 
-/// The AimHelper on an object (null when it has none).
-AimHelper* AimHelperOn(const GameObject* g);
-
-/// Sign of a side value: 0 counts as +1.
-inline float Side(float v) { return v >= 0 ? 1.0f : -1.0f; }
+/// The optional template field "aimHelper": null when absent, a content error when the object
+/// it names has no AimHelper.
+AimHelper* ReadAimHelper(const ContentReader& r);
 
 /// Kicks the scene's camera in a direction (nothing when the scene has no shaking camera).
 void AddCameraShake(Scene& scene, const Vec3& direction);

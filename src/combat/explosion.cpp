@@ -47,6 +47,12 @@ void Explosion::Awake() {
     }
 }
 
+Explosion* Explosion::Below(const GameObject* g) {
+    for (GameObject* ch : g->Children())
+        if (Explosion* e = ch->GetComponentInChildren<Explosion>(true)) return e;
+    return nullptr;
+}
+
 void Explosion::SetDamager(CharacterInformation* info, float dmg) {
     damager = info;
     damage = dmg;
@@ -95,9 +101,7 @@ void BombCrate::SetUp() {
     if (setUp_) return;
     setUp_ = true;
     damage = kDamage;
-    explode = nullptr;
-    for (GameObject* ch : gameObject()->Children())
-        if ((explode = ch->GetComponentInChildren<Explosion>(true))) break;
+    explode = Explosion::Below(gameObject());
     if (explode) {
         explode->radius = kRadius;
         explode->damage = kDamage;

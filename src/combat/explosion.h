@@ -40,6 +40,8 @@ public:
     /// Sets the explosion off; a second call does nothing.
     void Explode();
     bool Exploded() const { return exploded_; }
+    /// The first Explosion in the trees of an object's children (not on the object itself).
+    static Explosion* Below(const GameObject* g);
 
     void Load(const ContentReader& r) override;
     void Awake() override;

@@ -28,10 +28,15 @@ LineRenderer* RequireLine(const ContentReader& r, const char* key) {
     return r.ComponentAt<LineRenderer>(key);
 }
 
-float ReadReach(const ContentReader& r, float def) {
-    float v = r.Float("maxLaserDistance", def);
-    if (!(v > 0)) r.Fail("maxLaserDistance", "must be greater than 0");
-    return v;
+/// The beam fields the plain laser and the turret share.
+template <class Beam>
+void LoadBeam(const ContentReader& r, Beam& b) {
+    b.laserbeam = RequireLine(r, "laserbeam");
+    b.startRaycastPoint = RequireObject(r, "startRaycastPoint");
+    b.endLaser = RequireObject(r, "endLaser");
+    b.maxLaserDistance = r.Float("maxLaserDistance", b.maxLaserDistance);
+    if (!(b.maxLaserDistance > 0)) r.Fail("maxLaserDistance", "must be greater than 0");
+    if (r.Has("glow")) b.glow = r.ComponentAt<LineRenderer>("glow");
 }
 
 /// The part whose shape the ray met, if that shape belongs to a stickman.
@@ -62,13 +67,7 @@ void DrawBeam(LineRenderer* beam, LineRenderer* glow, const Vec3& from, const Ve
 // ---------------------------------------------------------------------------
 // Laser
 
-void Laser::Load(const ContentReader& r) {
-    laserbeam = RequireLine(r, "laserbeam");
-    startRaycastPoint = RequireObject(r, "startRaycastPoint");
-    endLaser = RequireObject(r, "endLaser");
-    maxLaserDistance = ReadReach(r, maxLaserDistance);
-    if (r.Has("glow")) glow = r.ComponentAt<LineRenderer>("glow");
-}
+void Laser::Load(const ContentReader& r) { LoadBeam(r, *this); }
 
 void Laser::Update() {
     if (!startRaycastPoint || !endLaser) return;
@@ -86,11 +85,7 @@ void Laser::Update() {
 // LaserTurret
 
 void LaserTurret::Load(const ContentReader& r) {
-    laserbeam = RequireLine(r, "laserbeam");
-    startRaycastPoint = RequireObject(r, "startRaycastPoint");
-    endLaser = RequireObject(r, "endLaser");
-    maxLaserDistance = ReadReach(r, maxLaserDistance);
-    if (r.Has("glow")) glow = r.ComponentAt<LineRenderer>("glow");
+    LoadBeam(r, *this);
     sweepAngle = r.Float("sweepAngle", sweepAngle);
     sweepPeriod = r.Float("sweepPeriod", sweepPeriod);
     sweepPhase = r.Float("sweepPhase", sweepPhase);

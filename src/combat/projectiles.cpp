@@ -140,11 +140,7 @@ void BounceBullet::OnContact(const Collision& c) {
 void Grenade::Load(const ContentReader& r) {
     Bullet::Load(r);
     bounceCount = BounceCount(r);
-    explode = r.Has("explode") ? r.ComponentAt<Explosion>("explode") : nullptr;
-    if (!explode) {
-        for (GameObject* ch : gameObject()->Children())
-            if ((explode = ch->GetComponentInChildren<Explosion>(true))) break;
-    }
+    explode = r.Has("explode") ? r.ComponentAt<Explosion>("explode") : Explosion::Below(gameObject());
     if (!explode) r.Fail("explode", "missing: a grenade needs an Explosion below it");
 }
 

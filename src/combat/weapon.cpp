@@ -21,6 +21,11 @@ namespace lb {
 LB_REGISTER_COMPONENT(Weapon);
 
 namespace {
+std::vector<Weapon*>& AwakeWeapons() {
+    static std::vector<Weapon*> all;
+    return all;
+}
+
 Weapon_Attack_Type ReadAttackType(const ContentReader& r) {
     if (!r.Has("attackType")) r.Fail("attackType", "missing: expected Single, Multiple, Burst, Grenade or Bounce");
     const auto& v = r.At("attackType");
@@ -71,8 +76,10 @@ int Weapon::PriceUpgrade() const {
 
 void Weapon::SetLevel(int lv) {
     Level = lv;
-    currentAmmo = baseAmmo + upgradeAmmo * lv;
+    currentAmmo = MaxAmmo();
 }
+
+const std::vector<Weapon*>& Weapon::All() { return AwakeWeapons(); }
 
 void Weapon::LoadRecord(const ContentReader& r) {
     id = AtLeast(r, "id", 0);
@@ -107,6 +114,7 @@ void Weapon::Load(const ContentReader& r) {
 }
 
 void Weapon::Awake() {
+    AwakeWeapons().push_back(this);
     if (!body) body = gameObject()->GetComponent<Rigidbody>();
     source = gameObject()->AddComponent<AudioSource>();
     source->clip = shootSound;
@@ -119,6 +127,8 @@ void Weapon::Awake() {
         sr->sortingOrder = kTopOrder;
     }
 }
+
+void Weapon::OnDestroy() { std::erase(AwakeWeapons(), this); }
 
 void Weapon::Start() {
     if (body) body->SetMaxAngularVelocity(kMaxAngularVelocity);
@@ -135,7 +145,7 @@ void Weapon::FixedUpdate() {
     // perpendicular of the barrel on the side the holder aims at.
     CharacterInformation* holder = owner.Get();
     if (!holder || !body) return;
-    float side = combat::Side(combat::ReadAim(holder->aimHelper, holder).targetLocalZ);
+    float side = mathf::Sign(combat::ReadAim(holder->aimHelper, holder).targetLocalZ);
     Vec3 a = transform().Right() * -side;
     Vec3 desired = Vec3::Cross(a, Vec3::Left());
     Vec3 up = transform().Up();

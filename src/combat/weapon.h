@@ -82,6 +82,10 @@ public:
     /// Raised for every projectile this weapon creates, right after it is armed.
     Event<Bullet*> OnProjectileCreated;
 
+    /// Every awake weapon of every scene, until it is destroyed: the opponents look for free
+    /// weapons each frame, and this spares them a search of the whole scene.
+    static const std::vector<Weapon*>& All();
+
     // Derived values.
     int MaxAmmo() const { return baseAmmo + upgradeAmmo * Level; }
     float WeaponBaseDamage() const { return damage; }
@@ -108,6 +112,7 @@ public:
     void Start() override;
     void Update() override;
     void FixedUpdate() override;
+    void OnDestroy() override;
 
 private:
     void SingleShoot();

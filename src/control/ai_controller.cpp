@@ -10,6 +10,7 @@
 #include "combat/character_health.h"
 #include "combat/weapon.h"
 #include "control/aim_helper.h"
+#include "control/controller.h"
 #include "platform/core/content.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene.h"
@@ -26,8 +27,6 @@ Vec3 BodyOf(const CharacterInformation* c) {
 }
 
 bool Alive(const Ref<CharacterInformation>& c) { return c && c->isAlive; }
-
-float SignOf(float v) { return v >= 0 ? 1.0f : -1.0f; }
 }  // namespace
 
 void AIController::Load(const ContentReader& r) {
@@ -135,8 +134,8 @@ Weapon* AIController::GetTargetWeapon() {
     const Vec3 me = Body();
     Weapon* best = nullptr;
     float bestDistance = kSearchRange;
-    for (Weapon* w : scene().FindObjectsOfType<Weapon>()) {
-        if (w->owner) continue;
+    for (Weapon* w : Weapon::All()) {
+        if (&w->scene() != &scene() || !w->gameObject()->activeInHierarchy() || w->owner) continue;
         Vec3 at = w->transform().Position();
         if (at.y <= kLostWeaponY) continue;
         float d = Vec3::Distance(me, at);
@@ -176,7 +175,7 @@ CharacterInformation* AIController::GetMostDamageEnemy() {
 void AIController::ToTargetWeapon() {
     Weapon* w = targetWeapon.Get();
     if (!w || !info) return;
-    float s = SignOf(w->transform().Position().z - Body().z);
+    float s = mathf::Sign(w->transform().Position().z - Body().z);
     if (step) step->PlayRunAnimation();
     if (movement) movement->Move(s);
     CheckWallToJump(s);
@@ -194,7 +193,7 @@ void AIController::KeepRangeWithStickman() {
     float dir = 0;
     if (dz < range * (1 - rangeDelta) * m) dir = -1;
     else if (dz > range * (1 + rangeDelta) * m) dir = 1;
-    const float move = dir * SignOf(offset);
+    const float move = dir * mathf::Sign(offset);
     if (move == 0) {
         if (step) step->StopRunAnimation();
         canAttack = true;
@@ -211,26 +210,9 @@ void AIController::CheckWallToJump(float /*side*/) {
 }
 
 void AIController::AIJump() {
-    if (!info) return;
-    CharacterInformation& h = *info;
-    if (h.sinceJumped < kJumpInterval) return;
-    // A wall normal only survives if the wall was touched after the last ground contact.
-    if (h.sinceWall > h.sinceGrounded) h.wallNormal = Vec3::Zero();
-    if (h.isGrounded || h.sinceGrounded < kJumpGrace || h.wallNormal != Vec3::Zero()) {
-        h.sinceGrounded = 1;
-        h.sinceWall = 1;
-        h.sinceJumped = 0;
-        // Opponents never wall-jump: they always go straight up.
-        h.wallNormal = Vec3::Zero();
-        h.jumpTick = 1;
-        if (movement) movement->Jump(false, false);
-    } else if (h.jumpTick >= 1) {
-        h.sinceGrounded = 1;
-        h.sinceWall = 1;
-        h.sinceJumped = 0;
-        h.jumpTick -= 1;
-        if (movement) movement->Jump(false, false);
-    }
+    if (!info || info->sinceJumped < kJumpInterval) return;
+    // Opponents never wall-jump: they always go straight up.
+    RequestJump(*info, movement, true);
 }
 
 // ---------------------------------------------------------------------------

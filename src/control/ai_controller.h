@@ -34,7 +34,6 @@ public:
     static constexpr float kFirstCheck = 3.0f;
     static constexpr float kCheckInterval = 2.0f;
     static constexpr float kJumpInterval = 0.2f;     ///< at most one jump this often
-    static constexpr float kJumpGrace = 0.2f;        ///< a ground jump still counts this long after leaving the ground
     static constexpr float kWallJumpWindow = 0.4f;   ///< a wall touched this recently asks for a jump
     static constexpr float kPunchBackOff = 0.5f;     ///< after a punch the band doubles for this long
     static constexpr float kLostWeaponY = -6.5f;     ///< weapons at or below this have fallen out

@@ -32,9 +32,6 @@ namespace lb {
 LB_REGISTER_COMPONENT(Controller);
 
 namespace {
-/// How soon after leaving the ground a jump still counts as a ground jump.
-constexpr float kJumpGrace = 0.2f;
-
 enum ControlId { kJump, kAttack, kHeal, kImmortal, kFreeze, kPause };
 
 bool StickmanUsable(const Ref<CharacterInformation>& info) { return info && info->isAlive; }
@@ -178,21 +175,22 @@ void Controller::Attack() {
 
 void Controller::Jump() {
     if (!StickmanUsable(info) || !canControl || !movement) return;
-    CharacterInformation& h = *info;
-    if (h.sinceWall > h.sinceGrounded) h.wallNormal = {};
-    if (h.isGrounded || h.sinceGrounded < kJumpGrace || h.wallNormal != Vec3{}) {
-        h.sinceGrounded = 1;
-        h.sinceWall = 1;
-        h.sinceJumped = 0;
-        h.jumpTick = 1;
-        movement->Jump(false, false);
-    } else if (h.jumpTick >= 1) {
-        h.sinceGrounded = 1;
-        h.sinceWall = 1;
-        h.sinceJumped = 0;
-        h.jumpTick -= 1;
-        movement->Jump(false, false);
-    }
+    RequestJump(*info, movement, false);
+}
+
+bool RequestJump(CharacterInformation& h, CharacterMovement* movement, bool straightUp) {
+    // A wall normal only survives if the wall was touched after the last ground contact.
+    if (h.sinceWall > h.sinceGrounded) h.wallNormal = Vec3::Zero();
+    const bool fromSupport = h.isGrounded || h.sinceGrounded < Controller::kJumpGrace || h.wallNormal != Vec3::Zero();
+    if (!fromSupport && h.jumpTick < 1) return false;
+    h.sinceGrounded = 1;
+    h.sinceWall = 1;
+    h.sinceJumped = 0;
+    if (straightUp) h.wallNormal = Vec3::Zero();
+    if (fromSupport) h.jumpTick = 1;
+    else h.jumpTick -= 1;
+    if (movement) movement->Jump(false, false);
+    return true;
 }
 
 // ---------------------------------------------------------------------------

@@ -37,6 +37,8 @@ public:
     static constexpr float kFreezeSeconds = 3.0f;
     static constexpr float kImmortalSeconds = 5.0f;
     static constexpr float kTriggerPressed = 0.5f;
+    /// How soon after leaving the ground a jump still counts as a ground jump.
+    static constexpr float kJumpGrace = 0.2f;
 
     Ref<CharacterInformation> info;
     CharacterMovement* movement = nullptr;
@@ -97,5 +99,11 @@ private:
     UITouchArea* freezeButton_ = nullptr;
     UITouchArea* pauseButton_ = nullptr;
 };
+
+/// A jump request on a stickman, the player's or an opponent's: from the ground (or just after
+/// leaving it) or from a wall touched since, else its one air jump. With straightUp the wall is
+/// forgotten, so a jump from it goes straight up.
+/// Returns whether it jumped.
+bool RequestJump(CharacterInformation& h, CharacterMovement* movement, bool straightUp);
 
 }  // namespace lb

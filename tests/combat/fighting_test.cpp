@@ -39,7 +39,7 @@ struct FightingTest : ::testing::Test {
              {Limb("HandL", {0, 1, 0.2f}), Limb("HandR", {0, 1, -0.2f}), Limb("LowerLegL", {0, 0.4f, 0}),
               Limb("Torso", {0, 1.3f, 0})}}};
         me.root = world.Build(fighter, {0, 0, 0});
-        for (GameObject* c : me.root->Children()) c->SetLayer(9);
+        me.root->SetLayerInTree(9);
         me.fighting = me.root->GetComponent<CharacterFighting>();
         me.info = me.root->AddComponent<CharacterInformation>();
         me.health = me.root->AddComponent<CharacterHealth>();

@@ -314,6 +314,25 @@ TEST(AIControllerWeapons, PicksTheNearestFreeWeaponStillInTheArena) {
     EXPECT_EQ(me.ai->GetTargetWeapon(), nullptr);
 }
 
+TEST(AIControllerWeapons, LooksOnlyAtActiveWeaponsOfItsOwnScene) {
+    AiWorld w;
+    Brawler& me = w.Spawn(0);
+    AiWorld elsewhere;
+    auto place = [](AiWorld& in, Vec3 at) {
+        Weapon* wp = in.DropWeapon(at);
+        wp->body->SetKinematic(true);
+        return wp;
+    };
+    place(elsewhere, {0, 1, 0.5f});
+    Weapon* hidden = place(w, {0, 1, 1});
+    hidden->gameObject()->SetActive(false);
+    Weapon* far = place(w, {0, 1, 5});
+    w.Frames(1);
+    EXPECT_EQ(me.ai->GetTargetWeapon(), far);
+    hidden->gameObject()->SetActive(true);
+    EXPECT_EQ(me.ai->GetTargetWeapon(), hidden);
+}
+
 TEST(AIControllerWeapons, UnarmedRunsToAWeaponAndJumpsWhenItIsHigher) {
     AiWorld w;
     Brawler& me = w.Spawn(0);
