@@ -9,6 +9,7 @@
 #include "app/options.h"
 #include "app/probe.h"
 #include "platform/core/content.h"
+#include "platform/render/art/app_icon.h"
 #include "platform/store/prefs_cli.h"
 
 namespace lb {
@@ -55,6 +56,13 @@ int RunApp(int argc, char** argv) {
     if (!args.empty() && args[0] == "prefs")
         return RunPrefsCommand({args.begin() + 1, args.end()}, std::cout, std::cerr);
     if (!args.empty() && args[0] == "probe") return RunProbe({args.begin() + 1, args.end()});
+    if (!args.empty() && args[0] == "icon") {
+        if (args.size() != 2) {
+            std::cerr << "icon: expected one folder: linebrawl icon DIR\n";
+            return 2;
+        }
+        return WriteAppIcons(args[1]) ? 0 : 1;
+    }
 
     ParseResult parsed = ParseOptions(args);
     if (!parsed.error.empty()) {

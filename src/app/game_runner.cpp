@@ -49,6 +49,7 @@ int RunGame(const Options& options) {
         fo.fullscreen = o.fullscreen;
         fo.screenshotPath = o.screenshotPath;
         fo.screenshotAt = o.screenshotAt;
+        fo.dataDir = dir;
         // Screenshots and headless runs step exactly 1/60 s per frame, so they are reproducible.
         fo.fixedStep = o.headless || !o.screenshotPath.empty();
         frontEnd = FrontEnd::Create(fo);

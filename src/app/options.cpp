@@ -25,6 +25,7 @@ const char* UsageText() {
     return "usage: linebrawl [options]\n"
            "       linebrawl prefs list|get KEY|set KEY VALUE|reset [--data-dir DIR]\n"
            "       linebrawl probe SCENARIO [--seed N]\n"
+           "       linebrawl icon DIR   write the icon theme's PNGs (DIR/hicolor/NxN/apps)\n"
            "\n"
            "options:\n"
            "  --headless          no window, audio or input; runs as fast as it can\n"
@@ -39,7 +40,18 @@ const char* UsageText() {
            "  --at S              game time of the screenshot (default 3)\n"
            "  --fullscreen        fullscreen window\n"
            "  --window WxH        window size (default 1280x720)\n"
-           "  --help              this text\n";
+           "  --help              this text\n"
+           "\n"
+           "controls (keyboard / gamepad; the mouse acts as a finger on the touch controls):\n"
+           "  run                 Left/Right or A/D      left stick or d-pad\n"
+           "  jump                Up, W or Space         A\n"
+           "  attack (hold)       J or X                 X or right trigger\n"
+           "  heal                1                      left shoulder\n"
+           "  shield              2                      right shoulder\n"
+           "  freeze              3                      Y\n"
+           "  pause               Esc                    Start\n"
+           "  fullscreen          F11 (or Alt+Enter)\n"
+           "  screenshot          F12 (into the pictures folder)\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {

@@ -28,8 +28,11 @@ std::string DefaultRoot() {
     std::error_code ec;
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec) {
+        // A source or build tree has content/ beside or above the program; an installed
+        // game has it under share/linebrawl/ of the prefix that holds bin/.
         for (auto dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path()) {
-            if (std::filesystem::exists(dir / "content" / "scenes" / "game.json", ec)) return (dir / "content").string();
+            for (auto c : {dir / "content", dir / "share" / "linebrawl" / "content"})
+                if (std::filesystem::exists(c / "scenes" / "game.json", ec)) return c.string();
         }
     }
 #ifdef LB_CONTENT_DIR

@@ -3,10 +3,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "platform/device/user_dirs.h"
 #include "platform/input/input.h"
 #include "platform/input/sdl_input.h"
 #include "platform/render/assets.h"
@@ -14,6 +16,7 @@
 #include "platform/render/components.h"
 #include "platform/render/draw_list.h"
 #include "platform/render/world_drawer.h"
+#include "platform/ui/toast.h"
 #include "platform/ui/ui_system.h"
 
 namespace lb {
@@ -93,6 +96,7 @@ std::unique_ptr<FrontEnd> FrontEnd::Create(const FrontEndOptions& options) {
         if (!fe->backend_) return nullptr;
     }
     fe->list_ = std::make_unique<DrawList>();
+    fe->overlay_ = std::make_unique<DrawList>();
     return fe;
 }
 
@@ -168,6 +172,15 @@ bool FrontEnd::RunFrame(Scene& scene) {
             screenshotFailed_ = !SaveScreenshot(options_.screenshotPath);
             stop = true;
         }
+        if (in && in->GetKeyDown(Key::F12)) SaveUserScreenshot(scene);
+        if (const Toast* toast = scene.GetSystem<Toast>(); toast && toast->Visible()) {
+            overlay_->Clear();
+            overlay_->premultiplied = backend_->Premultiplied();
+            int w = 0, h = 0;
+            backend_->OutputSize(w, h);
+            toast->Draw(*overlay_, w, h);
+            backend_->Draw(*overlay_);
+        }
         double t = NowSeconds();
         backend_->Present();
         stats_.renderMs += (NowSeconds() - t) * 1000.0;
@@ -194,6 +207,15 @@ int FrontEnd::Run(Scene& scene) {
     while (RunFrame(scene)) {
     }
     return screenshotFailed_ ? 1 : 0;
+}
+
+void FrontEnd::SaveUserScreenshot(Scene& scene) {
+    std::string dir = Device::PicturesDir(options_.dataDir);
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    std::string path = Device::NewScreenshotPath(dir);
+    if (SaveScreenshot(path)) Toast::Of(scene).Show("Screenshot saved: " + path);
+    else Toast::Of(scene).Show("Screenshot failed: cannot write " + path);
 }
 
 bool FrontEnd::ReadScreen(Image& out) { return backend_ && backend_->ReadPixels(out); }

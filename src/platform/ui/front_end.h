@@ -37,6 +37,8 @@ struct FrontEndOptions {
     std::string screenshotPath;  ///< write a PNG of the screen and stop ...
     float screenshotAt = 0;      ///< ... once this much game time has passed
     std::string title = "Line Brawl";
+    /// Where F12 screenshots go when the desktop has no pictures folder.
+    std::string dataDir = ".";
 
     /// Reads --headless, --fullscreen, --window WxH, --no-vsync, --fixed-step,
     /// --screenshot FILE and --at SECONDS; other arguments go to `rest` in order.
@@ -81,11 +83,14 @@ public:
 private:
     FrontEnd() = default;
     void SyncScreen(Scene& scene);
+    /// F12: the frame just drawn into the pictures folder, with a toast naming the file.
+    void SaveUserScreenshot(Scene& scene);
 
     FrontEndOptions options_;
     std::unique_ptr<RenderBackend> backend_;
     std::unique_ptr<SdlInput> sdlInput_;
     std::unique_ptr<DrawList> list_;
+    std::unique_ptr<DrawList> overlay_;  ///< toasts: drawn after screenshots are read
     FrameStats stats_;
     double lastTime_ = -1;
     bool screenshotDone_ = false;
