@@ -9,6 +9,7 @@
 #include "platform/core/content.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "platform/device/local_date.h"
 #include "platform/physics/physics.h"
 #include "platform/store/prefs.h"
 #include "platform/ui/front_end.h"
@@ -36,6 +37,7 @@ int RunGame(const Options& options) {
     Options o = options;
     std::string dir = Prefs::ResolveDataDir(o.dataDir);
     Prefs::SetCurrent(KeyValueStore::Open(dir + "/" + Prefs::kStoreFileName));
+    Device::SetTodayOverride(o.date);
 
     // The menu screen is not built yet: a windowed game goes straight into a match.
     if (!o.headless) o.autostart = true;

@@ -40,6 +40,7 @@ const char* UsageText() {
            "  --at S              game time of the screenshot (default 3)\n"
            "  --fullscreen        fullscreen window\n"
            "  --window WxH        window size (default 1280x720)\n"
+           "  --date YYYY-MM-DD   the device's local date for this run (daily missions, reward)\n"
            "  --help              this text\n"
            "\n"
            "controls (keyboard / gamepad; the mouse acts as a finger on the touch controls):\n"
@@ -122,6 +123,13 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             }
             o.windowW = static_cast<int>(w);
             o.windowH = static_cast<int>(h);
+        } else if (a == "--date") {
+            if (!need(i, a, v)) return r;
+            o.date = ParseIsoDate(v);
+            if (!o.date) {
+                r.error = "option --date: expected a calendar day as YYYY-MM-DD: " + v;
+                return r;
+            }
         } else {
             r.error = "unknown option: " + a;
             return r;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/device/local_date.h"
+
 namespace lb {
 
 struct Options {
@@ -23,6 +25,7 @@ struct Options {
     bool fullscreen = false;
     int windowW = 1280, windowH = 720;
     bool help = false;
+    std::optional<LocalDate> date;  ///< --date: the local date of this run instead of the clock's
 };
 
 struct ParseResult {

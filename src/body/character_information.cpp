@@ -61,8 +61,10 @@ void CharacterInformation::Update() {
     sinceWall += dt;
     if (isGrounded) sinceGrounded = 0;
     else sinceGrounded += dt;
-    // Reported every frame, alive or not, and deliberately not scaled by the frame time.
-    if (mainRig) body::ReportRunProgress(*this, mainRig->Velocity().Magnitude() / kRunMissionSpeed);
+    // Reported every frame, alive or not, scaled by the frame's length so the mission does not
+    // depend on the frame rate (at 60 fps one frame adds speed / 250).
+    if (mainRig)
+        body::ReportRunProgress(*this, mainRig->Velocity().Magnitude() / kRunMissionSpeed * dt * kRunMissionFrameRate);
 }
 
 void CharacterInformation::CheckIfGrounded() {

@@ -38,6 +38,9 @@ public:
     static constexpr float kMaxAngularVelocity = 20.0f;
     /// Running speed (units/s) per unit of the running mission.
     static constexpr float kRunMissionSpeed = 250.0f;
+    /// Frames per second the running mission was tuned at: progress per second of game time
+    /// is speed / kRunMissionSpeed x this, whatever the real frame rate.
+    static constexpr float kRunMissionFrameRate = 60.0f;
 
     // Ground, wall and jump state.
     bool isAlive = false;

@@ -6,6 +6,7 @@
 #include "body/character_stay_in_dimension.h"
 #include "combat/character_fighting.h"
 #include "combat/combat_links.h"
+#include "progress/mission.h"
 #include "combat/projectiles.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/content.h"
@@ -212,6 +213,8 @@ Bullet* Weapon::Create(const Template* prefab) {
 void Weapon::Arm(Bullet* b) {
     if (!b) return;
     b->SetBullet(WeaponDamage(), owner.Get());
+    // The shooting mission counts the player's bullets as they leave the weapon.
+    if (combat::IsPlayer(owner.Get())) combat::ReportMission(MissionType::Shoot, 1);
     OnProjectileCreated.Invoke(b);
 }
 

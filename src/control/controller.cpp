@@ -167,9 +167,6 @@ void Controller::AimAtNearestTarget() {
 
 void Controller::Attack() {
     if (!StickmanUsable(info) || !canControl || !fighting) return;
-    // Counted per request while armed, whether or not the weapon fires.
-    if (fighting->hasWeapon() && game && game->dailyMission)
-        game->dailyMission->AddMissionProgress(MissionType::Shoot, 1);
     fighting->Attack();
 }
 

@@ -59,3 +59,17 @@ TEST(Options, MalformedOptionsAreNamed) {
         EXPECT_EQ(r.error.find('\n'), std::string::npos);
     }
 }
+
+TEST(Options, DateIsAStrictCalendarDay) {
+    auto ok = ParseOptions({"--date", "2024-02-29"});
+    ASSERT_EQ(ok.error, "");
+    ASSERT_TRUE(ok.options.date.has_value());
+    EXPECT_EQ(*ok.options.date, (LocalDate{2024, 2, 29}));
+    EXPECT_FALSE(ParseOptions({}).options.date.has_value());
+    for (const char* bad : {"2023-02-29", "2026-13-01", "2026-04-31", "2026-3-5", "2026-03-05x", " 2026-03-05",
+                            "20260305", "2026/03/05", "0000-01-01", "2026-00-10", "+026-03-05", ""}) {
+        auto r = ParseOptions({"--date", bad});
+        EXPECT_NE(r.error.find("--date"), std::string::npos) << bad;
+    }
+    EXPECT_NE(ParseOptions({"--date"}).error.find("--date"), std::string::npos);
+}

@@ -128,29 +128,27 @@ TEST(ControllerPowerUps, FreezeHoldsEveryOtherStickmanForThreeSecondsAndRestarts
 // ---------------------------------------------------------------------------
 // Attack button, ammunition, icons
 
-TEST(ControllerAttack, HoldingWithAWeaponReportsOneShotPerPhysicsStep) {
+TEST(ControllerAttack, HoldingWithAWeaponReportsOneShotPerBulletFired) {
     Match m;
     ASSERT_TRUE(m.Play());
     auto* missions = m.scene->CreateObject("Missions")->AddComponent<MissionLog>();
     m.game->dailyMission = missions;
     CharacterInformation* me = m.Player();
     ASSERT_NE(me, nullptr);
-    auto* fighting = me->gameObject()->GetComponent<CharacterFighting>();
-    ASSERT_NE(fighting, nullptr);
     Weapon* w = m.GiveWeapon("weapons/pistol");
     ASSERT_NE(w, nullptr);
     w->currentAmmo = 100000;  // never runs dry here
     m.scene->time.fixedDeltaTime = 1.0f / 50.0f;
-    const long steps = m.scene->PhysicsStepCount();
     m.controller->OnHoldButtonAttack();
     m.scene->RunSeconds(1.0f);
     m.controller->OnReleaseButtonAttack();
-    const long taken = m.scene->PhysicsStepCount() - steps;
-    // Every physics step of the hold counts, however few shots the cooldown let out.
-    EXPECT_EQ(taken, 50);
-    EXPECT_FLOAT_EQ(missions->shots, 50.0f);
     m.Frames(10);
-    EXPECT_FLOAT_EQ(missions->shots, 50.0f);
+    // The cooldown lets out far fewer bullets than the 50 attack requests of the hold;
+    // each bullet counts once, a refused request not at all.
+    const float fired = static_cast<float>(100000 - w->currentAmmo);
+    EXPECT_GT(fired, 0.0f);
+    EXPECT_LT(fired, 50.0f);
+    EXPECT_FLOAT_EQ(missions->shots, fired);
 }
 
 TEST(ControllerAttack, AmmunitionLabelAndAttackFaceFollowTheWeapon) {

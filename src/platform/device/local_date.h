@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 
 namespace lb {
 
@@ -10,6 +11,11 @@ struct LocalDate {
     bool operator==(const LocalDate&) const = default;
     auto operator<=>(const LocalDate&) const = default;
 };
+
+/// Whether the three numbers name a day of the Gregorian calendar (year 1 to 9999).
+bool IsCalendarDay(const LocalDate& d);
+/// Exactly "YYYY-MM-DD" naming a real calendar day; anything else is nullopt.
+std::optional<LocalDate> ParseIsoDate(std::string_view text);
 
 namespace Device {
 LocalDate Today();

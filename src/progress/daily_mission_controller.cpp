@@ -1,0 +1,125 @@
+#include "progress/daily_mission_controller.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <string_view>
+
+#include "match/match_report.h"
+#include "platform/core/content.h"
+#include "platform/core/log.h"
+#include "platform/core/registry.h"
+#include "platform/core/scene.h"
+#include "platform/store/prefs.h"
+#include "platform/ui/tween.h"
+#include "progress/persisten_data.h"
+
+namespace lb {
+
+LB_REGISTER_COMPONENT(DailyMissionController);
+
+namespace {
+constexpr const char* kNeverDay = "1:1:1970";
+
+bool ParseInt(std::string_view s, int& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return !s.empty() && ec == std::errc() && p == s.data() + s.size();
+}
+}  // namespace
+
+std::optional<LocalDate> DailyMissionController::MissionDay() {
+    std::string s = Prefs::Current().GetString(kMissionDayKey, kNeverDay);
+    size_t a = s.find(':');
+    size_t b = a == std::string::npos ? a : s.find(':', a + 1);
+    if (b == std::string::npos) return std::nullopt;
+    std::string_view v(s);
+    LocalDate d;
+    if (!ParseInt(v.substr(0, a), d.day) || !ParseInt(v.substr(a + 1, b - a - 1), d.month) ||
+        !ParseInt(v.substr(b + 1), d.year))
+        return std::nullopt;
+    return d;
+}
+
+void DailyMissionController::SetMissionDay(const LocalDate& d) {
+    Prefs::Current().SetString(kMissionDayKey, Log::Cat(d.day, ':', d.month, ':', d.year));
+}
+
+void DailyMissionController::Load(const ContentReader& r) {
+    slots_ = r.Int("todayMissions", 0);
+    if (slots_ < 0 || slots_ > kMaxMissions) r.Fail("todayMissions", "from 0 to 7 missions a day");
+    tweener = r.Has("tweener") ? r.ComponentAt<TweenScale>("tweener") : nullptr;
+}
+
+void DailyMissionController::Awake() { RollOver(Device::Today()); }
+
+void DailyMissionController::RollOver(const LocalDate& today) {
+    std::optional<LocalDate> day = MissionDay();
+    if (!day) Log::Warn("the stored MissionDay does not read as day:month:year; the day's missions are made anew");
+    todayMissions.clear();
+    if (!day || today > *day) {
+        SetMissionDay(today);
+        std::vector<MissionType> pool;
+        for (int k = 0; k < kMissionKindCount; ++k) pool.push_back(static_cast<MissionType>(k));
+        for (int i = 0; i < slots_; ++i) {
+            int pick = scene().random.Range(0, static_cast<int>(pool.size()));
+            MissionType kind = pool[pick];
+            pool.erase(pool.begin() + pick);
+            todayMissions.push_back(Mission::Create(i, kind, scene().random));
+            Report(todayMissions.back());
+        }
+        return;
+    }
+    for (int i = 0; i < slots_; ++i) todayMissions.push_back(Mission::Load(i));
+}
+
+bool DailyMissionController::HasPrizeWaiting() const {
+    for (const Mission& m : todayMissions)
+        if (m.IsDone() && !m.Collected()) return true;
+    return false;
+}
+
+void DailyMissionController::CheckMissions() {
+    if (todayMissions.empty() || !tweener) return;
+    if (HasPrizeWaiting()) {
+        tweener->gameObject()->SetActive(true);
+        tweener->PlayForward();
+    } else {
+        tweener->gameObject()->SetActive(false);
+    }
+}
+
+void DailyMissionController::AddMissionProgress(MissionType type, float amount) {
+    // A non-finite report would spoil the stored progress for the rest of the day.
+    if (!std::isfinite(amount)) return;
+    for (Mission& m : todayMissions) {
+        if (m.type != type || m.IsDone()) continue;
+        m.SetCurrentProgress(m.CurrentProgress() + amount);
+        if (m.IsDone()) Report(m);
+        return;
+    }
+}
+
+bool DailyMissionController::CollectPrize(int id) {
+    if (id < 0 || id >= static_cast<int>(todayMissions.size())) return false;
+    Mission& m = todayMissions[id];
+    // Only a finished mission pays, and only once.
+    if (m.Collected() || !m.IsDone()) return false;
+    PersistenData::SetCoin(PersistenData::Coin() + m.Reward());
+    m.SetCollected(true);
+    Report(m);
+    CheckMissions();
+    return true;
+}
+
+void DailyMissionController::Report(const Mission& m) {
+    const MissionKind* kind = FindMissionKind(static_cast<int>(m.type));
+    MatchReport::Send(scene(), "mission",
+                      {{"slot", m.missionOrder},
+                       {"type", kind ? kind->name : ""},
+                       {"progress", m.CurrentProgress()},
+                       {"amount", m.Amount()},
+                       {"done", m.IsDone()},
+                       {"collected", m.Collected()}});
+}
+
+}  // namespace lb
