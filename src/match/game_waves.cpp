@@ -41,10 +41,12 @@ void Game::OnStickmanDie(CharacterInformation* caller, CharacterInformation* att
         return nullptr;
     };
     MatchReport::Send(scene(), "death", {{"victim", slotOf(caller)}, {"killer", slotOf(attacker)}});
-    if (callingEndGame) return;
     CharacterInformation* player = Player();
+    // Counted before the end-of-match check: a kill in the last seconds of a match is paid
+    // on the results, so the day's mission counts it too.
     if (attacker && attacker != caller && attacker == player && dailyMission)
         dailyMission->AddMissionProgress(MissionType::Kill, 1);
+    if (callingEndGame) return;
     if (playingMode != GameplayMode::QUICK_PLAY) return;
     if (caller == player) {
         Invoke([this] { ShowCallRespawn(); }, kRespawnOfferDelay);
