@@ -23,6 +23,7 @@
 #include "progress/storage.h"
 #include "screens/ingame_ui.h"
 #include "screens/menu_ui.h"
+#include "screens/backpack_ui.h"
 #include "screens/placeholders.h"
 #include "services/game_untils.h"
 
@@ -374,12 +375,16 @@ void Game::AfterCount() {
         if (p) p->DeFreeze();
     CharacterInformation* player = Player();
     if (player && player->waves == 0) {
+        // A weapon from outside the arena (the free trial, else the chosen one) is reported.
+        auto hand = [&](int id, int level, const char* source) {
+            if (SpawnWeapon(id, player, player->transform().Position(), true, level))
+                MatchReport::Send(scene(), "equip_weapon", {{"id", id}, {"level", level}, {"source", source}});
+        };
         if (FreePlayingWeaponID != -1) {
-            SpawnWeapon(FreePlayingWeaponID, player, player->transform().Position(), true,
-                        static_cast<int>(kFreeWeaponLevel));
+            hand(FreePlayingWeaponID, static_cast<int>(kFreeWeaponLevel), "trial");
             FreePlayingWeaponID = -1;
         } else if (int w = PersistenData::UsingWeapon(); w != -1) {
-            SpawnWeapon(w, player, player->transform().Position(), true, PersistenData::GetWeaponLevel(w));
+            hand(w, PersistenData::GetWeaponLevel(w), "choice");
         }
     }
     if (playerController) playerController->ShowController();

@@ -14,6 +14,7 @@
 #include "platform/ui/tween.h"
 #include "progress/daily_mission_controller.h"
 #include "screens/ingame_ui.h"
+#include "screens/backpack_ui.h"
 #include "screens/placeholders.h"
 
 namespace lb {

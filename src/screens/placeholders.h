@@ -8,12 +8,6 @@
 
 namespace lb {
 
-class BackpackUI : public GameUI {
-public:
-    LB_COMPONENT(BackpackUI)
-    virtual void InitBackPack(const std::vector<int>& /*ownedWeaponIds*/) {}
-};
-
 class MenuVisualEffectController : public Component {
 public:
     LB_COMPONENT(MenuVisualEffectController)

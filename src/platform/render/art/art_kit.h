@@ -43,6 +43,9 @@ void MakeWeaponArt(std::vector<SpriteArt>& out);
 void MakeItemArt(std::vector<SpriteArt>& out);
 void MakeUiArt(std::vector<SpriteArt>& out);
 void MakeIconArt(std::vector<SpriteArt>& out);
+/// Shop and weapon-choice pieces, and their names.
+void MakeShopArt(std::vector<SpriteArt>& out);
+const std::vector<std::string>& ShopArtNames();
 void MakeBackdrops(std::vector<BackdropArt>& out);
 
 /// Small deterministic generator (same sequence on every platform and build).

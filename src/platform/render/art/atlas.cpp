@@ -74,6 +74,7 @@ const std::vector<std::string>& SpriteAtlas::RequiredNames() {
                               "icon_sound_on", "icon_sound_off", "icon_music_on", "icon_music_off", "icon_close",
                               "icon_language", "skull", "target", "sword", "white", "dot", "spark", "smoke"})
             n.emplace_back(s);
+        for (const std::string& s : art::ShopArtNames()) n.push_back(s);
         return n;
     }();
     return names;
@@ -86,6 +87,7 @@ SpriteAtlas SpriteAtlas::Build() {
     art::MakeItemArt(arts);
     art::MakeUiArt(arts);
     art::MakeIconArt(arts);
+    art::MakeShopArt(arts);
 
     // Tallest first packs tightest on a skyline; names break ties so the layout never varies.
     std::vector<size_t> order(arts.size());
