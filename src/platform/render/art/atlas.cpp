@@ -63,6 +63,7 @@ const std::vector<std::string>& SpriteAtlas::RequiredNames() {
             n.push_back("outfit_" + k + "_icon");
         }
         for (const std::string& w : WeaponNames()) n.push_back(w);
+        for (int kind = 0; kind < 7; ++kind) n.push_back(std::to_string(kind));  // daily mission kinds
         for (const char* s : {"muzzle_flash", "bullet", "grenade", "bounce_ball", "crate_bomb", "crate_wood",
                               "powerup_heal", "powerup_immortal", "powerup_freeze", "joystick_base", "joystick_knob",
                               "btn_jump", "btn_attack_fist", "btn_attack_gun", "btn_pause", "btn_round_green",
@@ -88,6 +89,7 @@ SpriteAtlas SpriteAtlas::Build() {
     art::MakeUiArt(arts);
     art::MakeIconArt(arts);
     art::MakeShopArt(arts);
+    art::MakeMissionArt(arts);
 
     // Tallest first packs tightest on a skyline; names break ties so the layout never varies.
     std::vector<size_t> order(arts.size());
