@@ -10,13 +10,13 @@ namespace lb {
 
 namespace {
 constexpr MissionKind kKinds[kMissionKindCount] = {
-    {MissionType::Kill, "Kill", "mission_kill", 18, 29, 1, 50.0f},
-    {MissionType::Shoot, "Shoot", "mission_shoot", 4, 6, 100, 1.5f},
-    {MissionType::Win, "Win", "mission_win", 5, 11, 1, 150.0f},
-    {MissionType::DealDamage, "DealDamage", "mission_deal_damage", 6, 9, 1000, 0.12f},
-    {MissionType::Run, "Run", "mission_run", 18, 29, 100, 0.5f},
-    {MissionType::PickUpWeapon, "PickUpWeapon", "mission_pick_up_weapon", 15, 30, 1, 30.0f},
-    {MissionType::Headshot, "Headshot", "mission_headshot", 30, 59, 1, 25.0f},
+    {MissionType::Kill, "Kill", "missions.kill", 18, 29, 1, 50.0f},
+    {MissionType::Shoot, "Shoot", "missions.shoot", 4, 6, 100, 1.5f},
+    {MissionType::Win, "Win", "missions.win", 5, 11, 1, 150.0f},
+    {MissionType::DealDamage, "DealDamage", "missions.deal_damage", 6, 9, 1000, 0.12f},
+    {MissionType::Run, "Run", "missions.run", 18, 29, 100, 0.5f},
+    {MissionType::PickUpWeapon, "PickUpWeapon", "missions.pick_up_weapon", 15, 30, 1, 30.0f},
+    {MissionType::Headshot, "Headshot", "missions.headshot", 30, 59, 1, 25.0f},
 };
 KeyValueStore& Store() { return Prefs::Current(); }
 }  // namespace
