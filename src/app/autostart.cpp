@@ -2,6 +2,8 @@
 
 #include "match/game.h"
 #include "platform/core/scene.h"
+#include "screens/ingame_ui.h"
+#include "screens/menu_ui.h"
 
 namespace lb {
 
@@ -12,14 +14,20 @@ void AutoStart::LateFrame(Scene&) {
         if (!sawOver_) ++finished_;
         sawOver_ = true;
         if (replay_) {
-            game->ResumeGame();
-            game->StartNewGame();
+            // The results' Replay button, as a finger would press it.
+            if (game->ingameUI) {
+                game->ingameUI->Replay();
+            } else {
+                game->ResumeGame();
+                game->StartNewGame();
+            }
         }
         return;
     }
     sawOver_ = false;
     if (game->InMenu()) {
-        game->LoadGameplay(Game::GameplayMode::QUICK_PLAY, -1);
+        if (game->menuUI) game->menuUI->PlayGame();
+        else game->LoadGameplay(Game::GameplayMode::QUICK_PLAY, -1);
     } else if (game->WaitingForTouch()) {
         game->TouchToStartGame();
     }

@@ -1,8 +1,11 @@
 #include "app/game_runner.h"
 
+#include <fstream>
 #include <iostream>
+#include <sstream>
 
 #include "app/autostart.h"
+#include "app/script_driver.h"
 #include "match/game.h"
 #include "match/match_report.h"
 #include "platform/audio/audio.h"
@@ -13,6 +16,7 @@
 #include "platform/physics/physics.h"
 #include "platform/store/prefs.h"
 #include "platform/ui/front_end.h"
+#include "platform/ui/ui_system.h"
 
 namespace lb {
 
@@ -28,24 +32,53 @@ void BuildGameScene(Scene& scene, const Options& o) {
     } else if (!o.reportPath.empty()) {
         report->OpenFile(o.reportPath);
     }
-    if (o.autostart || o.autoplay) scene.AddSystem(std::make_unique<AutoStart>(o.autoplay));
+    // A script presses the buttons itself; --autoplay then only drives the stickman.
+    if ((o.autostart || o.autoplay) && o.scriptPath.empty()) scene.AddSystem(std::make_unique<AutoStart>(o.autoplay));
     scene.Instantiate(Content::GetTemplate("scenes/game"));
     if (Game::instance) Game::instance->autoplay = o.autoplay;
 }
 
+namespace {
+// The script of --script, read and checked before anything starts; exit status 2 on a bad line.
+bool LoadScript(const std::string& path, std::vector<ScriptStep>& steps) {
+    std::ifstream in(path);
+    if (!in) {
+        std::cerr << "linebrawl: --script: cannot read " << path << '\n';
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    ScriptParse parsed = ParseScript(text.str());
+    if (!parsed.error.empty()) {
+        std::cerr << "linebrawl: --script " << path << ": " << parsed.error << '\n';
+        return false;
+    }
+    steps = std::move(parsed.steps);
+    return true;
+}
+
+bool TakesScreenshots(const std::vector<ScriptStep>& steps) {
+    for (const ScriptStep& s : steps)
+        if (s.action == ScriptStep::Action::Screenshot) return true;
+    return false;
+}
+}  // namespace
+
 int RunGame(const Options& options) {
     Options o = options;
+    std::vector<ScriptStep> script;
+    if (!o.scriptPath.empty() && !LoadScript(o.scriptPath, script)) return 2;
+    const bool scripted = !o.scriptPath.empty();
     std::string dir = Prefs::ResolveDataDir(o.dataDir);
     Prefs::SetCurrent(KeyValueStore::Open(dir + "/" + Prefs::kStoreFileName));
     Device::SetTodayOverride(o.date);
 
-    // The menu screen is not built yet: a windowed game goes straight into a match.
-    if (!o.headless) o.autostart = true;
-
     std::unique_ptr<FrontEnd> frontEnd;
-    if (!o.headless || !o.screenshotPath.empty()) {
+    const bool offscreen = o.headless && scripted && TakesScreenshots(script);
+    if (!o.headless || !o.screenshotPath.empty() || offscreen) {
         FrontEndOptions fo;
         fo.headless = o.headless;
+        fo.offscreen = offscreen;
         fo.width = o.windowW;
         fo.height = o.windowH;
         fo.fullscreen = o.fullscreen;
@@ -53,7 +86,7 @@ int RunGame(const Options& options) {
         fo.screenshotAt = o.screenshotAt;
         fo.dataDir = dir;
         // Screenshots and headless runs step exactly 1/60 s per frame, so they are reproducible.
-        fo.fixedStep = o.headless || !o.screenshotPath.empty();
+        fo.fixedStep = o.headless || !o.screenshotPath.empty() || scripted;
         frontEnd = FrontEnd::Create(fo);
         if (!frontEnd) {
             std::cerr << "linebrawl: no window could be opened (no display?); try --headless\n";
@@ -63,11 +96,27 @@ int RunGame(const Options& options) {
 
     Scene scene(o.seed);
     if (frontEnd) frontEnd->Init(scene);
+    // A headless script still needs the toolkit to turn its touches into taps.
+    else if (scripted) UISystem::Install(scene);
     BuildGameScene(scene, o);
+    ScriptDriver* driver = nullptr;
+    if (scripted) {
+        driver = scene.AddSystem(std::make_unique<ScriptDriver>(std::move(script)));
+        if (frontEnd && frontEnd->Draws())
+            driver->screenshot = [fe = frontEnd.get()](const std::string& file) {
+                fe->RequestScreenshot(file);
+                return true;
+            };
+    }
     auto* autostart = scene.GetSystem<AutoStart>();
     auto done = [&] {
+        if (driver && driver->Finished()) return true;
         if (o.seconds >= 0 && scene.time.time + 1e-6 >= o.seconds) return true;
         return o.matches > 0 && autostart && autostart->MatchesFinished() >= o.matches;
+    };
+    auto status = [&] {
+        if (driver && driver->ExitCode() != 0) return driver->ExitCode();
+        return frontEnd && frontEnd->ScreenshotFailed() ? 1 : 0;
     };
 
     auto* report = scene.GetSystem<MatchReport>();
@@ -75,7 +124,7 @@ int RunGame(const Options& options) {
         while (frontEnd->RunFrame(scene))
             if (done()) break;
         if (report) report->EmitSummary(scene);
-        return frontEnd->ScreenshotFailed() ? 1 : 0;
+        return status();
     }
     // Headless: every frame advances exactly 1/60 s, so a seed replays the same game.
     const float dt = 1.0f / 60.0f;
@@ -83,7 +132,7 @@ int RunGame(const Options& options) {
         scene.Frame(dt);
     } while (!done());
     if (report) report->EmitSummary(scene);
-    return 0;
+    return status();
 }
 
 }  // namespace lb

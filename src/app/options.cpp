@@ -41,6 +41,7 @@ const char* UsageText() {
            "  --fullscreen        fullscreen window\n"
            "  --window WxH        window size (default 1280x720)\n"
            "  --date YYYY-MM-DD   the device's local date for this run (daily missions, reward)\n"
+           "  --script FILE       play scripted taps, touches and keys (see README)\n"
            "  --help              this text\n"
            "\n"
            "controls (keyboard / gamepad; the mouse acts as a finger on the touch controls):\n"
@@ -112,6 +113,9 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         } else if (a == "--screenshot") {
             if (!need(i, a, v)) return r;
             o.screenshotPath = v;
+        } else if (a == "--script") {
+            if (!need(i, a, v)) return r;
+            o.scriptPath = v;
         } else if (a == "--window") {
             if (!need(i, a, v)) return r;
             size_t x = v.find('x');

@@ -26,6 +26,7 @@ struct Options {
     int windowW = 1280, windowH = 720;
     bool help = false;
     std::optional<LocalDate> date;  ///< --date: the local date of this run instead of the clock's
+    std::string scriptPath;  ///< --script: scripted input, see app/script.h
 };
 
 struct ParseResult {

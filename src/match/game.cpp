@@ -119,10 +119,7 @@ void Game::OnApplicationPause(bool paused) {
     Log::Debug("ABC");
 }
 
-void Game::SetMenuLevelText(const std::string& text) {
-    levelOutMenuText = text;
-    // The label widget itself arrives with the menu screen.
-}
+void Game::SetMenuLevelText(const std::string& text) { levelOutMenuText = text; }
 
 void Game::ShowBackdrop(int index) {
     if (!mapBackground || index < 0 || index >= static_cast<int>(bgSprites.size())) return;
@@ -131,6 +128,7 @@ void Game::ShowBackdrop(int index) {
 
 void Game::LoadMenu(bool start) {
     SetMenuLevelText("Level " + std::to_string(QuickplayMode::Level() + 1));
+    if (menuUI) menuUI->ShowLevel(QuickplayMode::Level() + 1);
     ShowBackdrop(kMenuBackdrop);
     if (shopcoin) shopcoin->Show();
     StopAllRoutines();

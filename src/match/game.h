@@ -107,6 +107,8 @@ public:
     void ShowLevelProgress(float current, float target);
     static void SetCharacterLayer(GameObject* targetObject, int layer);
     int AlivePlayers() const;
+    /// Every weapon of the pool the player owns (level 0 or more), in pool order.
+    std::vector<int> OwnedWeaponIds() const;
     Weapon* SpawnWeapon(int weaponID, CharacterInformation* holder, const Vec3& position, bool forcePick, int level);
 
     // Waves and the end of a match.
@@ -149,7 +151,6 @@ private:
     Routine coroEndgame();
     Routine coroSpawnWeapon(float delayTime);
     Routine coroSpawnExplodingBox(float delayTime);
-    std::vector<int> OwnedWeaponIds() const;
     /// The `id` of a weapon template's Weapon component; -1 when it has none.
     static int WeaponId(const Template& t);
     void DestroyProjectiles();

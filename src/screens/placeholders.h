@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "screens/game_ui.h"
+#include "screens/shop_coin_ui.h"
+#include "screens/watch_video_continue.h"
 
 namespace lb {
 
@@ -13,18 +15,6 @@ public:
     LB_COMPONENT(MenuVisualEffectController)
     virtual void Show(bool /*start*/) {}
     virtual void Hide() {}
-};
-
-class ShopCoinUI : public GameUI {
-public:
-    LB_COMPONENT(ShopCoinUI)
-};
-
-class WatchVideoContinue : public GameUI {
-public:
-    LB_COMPONENT(WatchVideoContinue)
-    virtual void ShowPanel() {}
-    virtual void HidePanel() {}
 };
 
 }  // namespace lb

@@ -65,9 +65,12 @@ TEST_F(GameFlow, NewMatchSpawnsFourStickmenOnTheFirstMapOfTheRotation) {
 
 TEST_F(GameFlow, CountdownRunsInGameTimeAndPauseHoldsIt) {
     game->LoadGameplay(Game::GameplayMode::QUICK_PLAY, -1);
-    scene->RunFrames(10);
-    double touch = scene->time.time;
-    game->TouchToStartGame();
+    // A new player owns no weapon: the pre-game panel starts play at once, in the next frame.
+    EXPECT_TRUE(game->WaitingForTouch());
+    scene->RunFrames(1);
+    EXPECT_FALSE(game->WaitingForTouch());
+    ASSERT_EQ(EventsNamed("countdown").size(), 1u);
+    double touch = TimeOf("countdown", 0);
     scene->RunSeconds(1.0f);
     game->PauseGame();
     scene->RunSeconds(3.0f);

@@ -87,6 +87,7 @@ TEST_F(Waves, LevelZeroAssistThenTwoKillsWinsWithExactlyOneLevelMore) {
 }
 
 TEST_F(Waves, OpponentsDyingWhileThePlayerLiesDeadEarnNothing) {
+    game->watchToContinue = nullptr;
     Fight();
     Kill(0, 1);
     Kill(2, 1);

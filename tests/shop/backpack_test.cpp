@@ -120,7 +120,7 @@ TEST_F(Backpack, ShowsOnlyWhileTheMatchIsFought) {
     scene->RunFrames(1);
     EXPECT_FALSE(content->activeSelf());  // menu
     game->LoadGameplay(Game::GameplayMode::QUICK_PLAY, -1);
-    scene->RunFrames(2);
+    // Without a weapon choice on the pre-game panel, play starts in the next frame.
     EXPECT_FALSE(content->activeSelf());  // pre-game
     game->TouchToStartGame();
     scene->RunFrames(2);

@@ -117,6 +117,11 @@ int Fonts::LineSkip(int pixelSize, bool bold) {
     return static_cast<int>(pixelSize * 1.17f + 0.5f);
 }
 
+bool Fonts::HasGlyph(uint32_t codePoint, bool bold) {
+    TTF_Font* f = impl_->Get(16, bold, 0);
+    return f && TTF_GlyphIsProvided32(f, codePoint) != 0;
+}
+
 void* Fonts::Handle(int pixelSize, bool bold, int outline) { return impl_->Get(std::max(1, pixelSize), bold, outline); }
 
 }  // namespace lb

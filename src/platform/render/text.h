@@ -3,6 +3,7 @@
 // font files are missing, sizes fall back to a fixed-width estimate.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -26,6 +27,8 @@ public:
     TextSize Measure(std::string_view utf8, int pixelSize, bool bold);
     /// Distance between baselines of two lines.
     int LineSkip(int pixelSize, bool bold);
+    /// Whether the regular (or bold) font draws this code point; false when the fonts are unavailable.
+    bool HasGlyph(uint32_t codePoint, bool bold);
     /// The SDL_ttf font for a size and outline; null when unavailable. Opaque for callers outside render.
     void* Handle(int pixelSize, bool bold, int outline);
 

@@ -79,7 +79,7 @@ std::unique_ptr<FrontEnd> FrontEnd::Create(const FrontEndOptions& options) {
     // Screenshots taken the same way every time: one fixed step per frame.
     if (!options.screenshotPath.empty()) fe->options_.fixedStep = true;
     if (options.headless) {
-        if (!options.screenshotPath.empty()) {
+        if (!options.screenshotPath.empty() || options.offscreen) {
             fe->backend_ = CreateOffscreenBackend(options.width, options.height, Assets::Atlas());
             if (!fe->backend_) return nullptr;
         }
@@ -167,6 +167,10 @@ bool FrontEnd::RunFrame(Scene& scene) {
     scene.Frame(dt, [&] {
         if (!backend_) return;
         Draw(scene);
+        if (!requestedShot_.empty()) {
+            if (!SaveScreenshot(requestedShot_)) screenshotFailed_ = true;
+            requestedShot_.clear();
+        }
         if (!options_.screenshotPath.empty() && !screenshotDone_ && scene.time.time + 1e-6 >= options_.screenshotAt) {
             screenshotDone_ = true;
             screenshotFailed_ = !SaveScreenshot(options_.screenshotPath);

@@ -34,6 +34,8 @@ struct FrontEndOptions {
     bool hidden = false;    ///< open the window hidden (benchmarks)
     /// Each frame advances exactly one 1/targetFrameRate step: reproducible runs and screenshots.
     bool fixedStep = false;
+    /// Headless but drawing into an offscreen renderer (screenshots on request).
+    bool offscreen = false;
     std::string screenshotPath;  ///< write a PNG of the screen and stop ...
     float screenshotAt = 0;      ///< ... once this much game time has passed
     std::string title = "Line Brawl";
@@ -71,6 +73,8 @@ public:
     void Draw(Scene& scene);
     /// PNG of what was drawn last.
     bool SaveScreenshot(const std::string& path);
+    /// Writes a PNG of the next frame drawn, before it is presented; the run goes on.
+    void RequestScreenshot(const std::string& path) { requestedShot_ = path; }
     bool ReadScreen(Image& out);
 
     bool HasWindow() const;
@@ -95,6 +99,7 @@ private:
     double lastTime_ = -1;
     bool screenshotDone_ = false;
     bool screenshotFailed_ = false;
+    std::string requestedShot_;
     bool fullscreen_ = false;
 };
 
