@@ -1,6 +1,7 @@
 #include "combat/character_health.h"
 
 #include "body/character_information.h"
+#include "body/character_ragdoll.h"
 #include "combat/character_fighting.h"
 #include "combat/combat_links.h"
 #include "combat/show_damage.h"
@@ -73,6 +74,7 @@ void CharacterHealth::TakeDamage(float damage, CharacterInformation* attacker, b
 void CharacterHealth::Die(CharacterInformation* attacker) {
     info->PlayDie();
     info->isAlive = false;
+    if (auto* ragdoll = gameObject()->GetComponent<CharacterRagdoll>()) ragdoll->GoLimp();
     if (fighting) fighting->DropWeapon();
     CharacterInformation* killer = nullptr;
     if (attacker) {
@@ -91,6 +93,7 @@ void CharacterHealth::Respawn(float newHealth) {
     lastEnemyAttack.Reset();
     sinceLastEnemyAttack = 0;
     if (info) info->isAlive = true;
+    if (auto* ragdoll = gameObject()->GetComponent<CharacterRagdoll>(); ragdoll && ragdoll->Limp()) ragdoll->RestoreLife();
     if (newHealth > 0) {
         maxHealth = newHealth;
         currentHealth = newHealth;
@@ -99,6 +102,8 @@ void CharacterHealth::Respawn(float newHealth) {
     }
     sinceSpawn = 0;
     sinceDamage = 0;
+    // A new life: hits count again after the match flow held them at a decided wave.
+    EndingGame = false;
     if (info) info->isFallen = 0;
     ShowHealthBar();
 }

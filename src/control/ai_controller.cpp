@@ -11,6 +11,8 @@
 #include "combat/weapon.h"
 #include "control/aim_helper.h"
 #include "control/controller.h"
+#include "match/game.h"
+#include "match/map.h"
 #include "platform/core/content.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene.h"
@@ -110,14 +112,23 @@ void AIController::Update() {
     if (info->isDemo && random.Range(0, 1000) <= kDemoJumpUpTo) AIJump();
 
     if (!specialTarget) {
+        RefreshRoutes();
         Weapon* w = targetWeapon.Get();
         if (!Armed() && w) {
-            ToTargetWeapon();
-            Vec3 at = w->transform().Position();
-            Vec3 me = Body();
-            if (at.y > me.y && std::fabs(at.x - me.x) < punchRange) AIJump();
+            const Vec3 at = w->transform().Position();
+            if (Stalled(w, Vec3::Distance(Body(), at), t)) {
+                GiveUpGoal();
+            } else if (!Navigate(at)) {
+                ToTargetWeapon();
+                const Vec3 me = Body();
+                // Never into the underside of a platform: the route leads out from under it.
+                if (at.y > me.y && std::fabs(at.x - me.x) < punchRange && !CeilingAbove()) AIJump();
+            }
         } else {
-            KeepRangeWithStickman();
+            const Vec3 at = BodyOf(targetEnemy.Get());
+            if (!Navigate(at)) KeepRangeWithStickman();
+            if (canAttack) goalKey_ = nullptr;  // in its band: nothing to reach
+            else if (Stalled(targetEnemy.Get(), Vec3::Distance(Body(), at), t)) GiveUpGoal();
         }
     }
 
@@ -136,6 +147,7 @@ Weapon* AIController::GetTargetWeapon() {
     float bestDistance = kSearchRange;
     for (Weapon* w : Weapon::All()) {
         if (&w->scene() != &scene() || !w->gameObject()->activeInHierarchy() || w->owner) continue;
+        if (IsForgotten(w)) continue;
         Vec3 at = w->transform().Position();
         if (at.y <= kLostWeaponY) continue;
         float d = Vec3::Distance(me, at);
@@ -216,6 +228,118 @@ void AIController::AIJump() {
 }
 
 // ---------------------------------------------------------------------------
+// Other levels of the arena
+
+void AIController::RefreshRoutes() {
+    GameObject* root = nullptr;
+    if (Game* g = Game::instance; g && &g->scene() == &scene())
+        if (Map* m = g->playingMap.Get()) root = m->gameObject();
+    const Vec3 at = root ? root->transform().Position() : Vec3::Zero();
+    if (routesBuilt_ && routesRoot_.Get() == root && Vec3::Distance(at, routesRootAt_) < 0.01f) return;
+    routes_.Build(scene(), root);
+    routesRoot_ = Ref<GameObject>(root);
+    routesRootAt_ = at;
+    routesBuilt_ = true;
+}
+
+void AIController::RunTowards(float z) {
+    if (step) step->PlayRunAnimation();
+    if (movement) movement->Move(mathf::Sign(z - Body().z));
+    canAttack = false;
+}
+
+bool AIController::CeilingAbove() const { return routes_.Overhead(Body(), kCeilingReach) >= 0; }
+
+bool AIController::Navigate(const Vec3& goal) {
+    if (!info || !info->mainRig) return false;
+    if (climbing_ > 0) {
+        climbing_ -= scene().time.DeltaTime();
+        if (info->isGrounded && info->sinceJumped > 2 * kJumpInterval) {
+            climbing_ = 0;
+        } else {
+            RunTowards(climbZ_);
+            // The air jump at the top of the first one.
+            if (info->mainRig->Velocity().y < 0.5f) AIJump();
+            return true;
+        }
+    }
+    const ArenaRoutes::Step route = routes_.Route(Body(), goal);
+    using Kind = ArenaRoutes::Step::Kind;
+    switch (route.kind) {
+        case Kind::Direct:
+            return false;
+        case Kind::LeaveUnder:
+        case Kind::Approach:
+        case Kind::WalkOff:
+            RunTowards(route.moveZ);
+            return true;
+        case Kind::Launch: {
+            RunTowards(route.moveZ);
+            // Still running away from the platform (it came out from under it): brake first.
+            const float toward = mathf::Sign(route.moveZ - Body().z);
+            if (info->mainRig->Velocity().z * -toward > 1.5f) return true;
+            if (info->isGrounded || info->sinceGrounded < kJumpInterval) {
+                AIJump();
+                if (info->sinceJumped <= 0) {
+                    climbing_ = kClimbSeconds;
+                    climbZ_ = route.moveZ;
+                }
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+bool AIController::Stalled(const void* key, float distance, float dt) {
+    const int surface = routes_.Below(Body());
+    if (key != goalKey_ || surface != lastSurface_) {
+        goalKey_ = key;
+        lastSurface_ = surface;
+        bestDistance_ = distance;
+        stalled_ = 0;
+        return false;
+    }
+    if (distance < bestDistance_ - kProgressStep) {
+        bestDistance_ = distance;
+        stalled_ = 0;
+        return false;
+    }
+    stalled_ += dt;
+    return stalled_ >= kStallSeconds;
+}
+
+void AIController::GiveUpGoal() {
+    goalKey_ = nullptr;
+    climbing_ = 0;
+    if (!Armed() && targetWeapon) {
+        forgotten_.push_back({targetWeapon, scene().time.time + kForgetWeapon});
+        targetWeapon = GetTargetWeapon();
+        return;
+    }
+    // Another stickman: the nearest living one other than the one out of reach.
+    CharacterInformation* best = nullptr;
+    float bestDistance = 0;
+    for (auto& e : listEnemy) {
+        CharacterInformation* c = e.Get();
+        if (!c || c == info || c == targetEnemy.Get() || !c->isAlive) continue;
+        float d = Vec3::Distance(Body(), BodyOf(c));
+        if (!best || d < bestDistance) {
+            best = c;
+            bestDistance = d;
+        }
+    }
+    if (best) targetEnemy = Ref<CharacterInformation>(best);
+}
+
+bool AIController::IsForgotten(const Weapon* w) const {
+    const double now = scene().time.time;
+    for (const Forgotten& f : forgotten_)
+        if (f.weapon.Get() == w && f.until > now) return true;
+    return false;
+}
+
+// ---------------------------------------------------------------------------
 // Fighting
 
 void AIController::AimTargetStickman(const Vec3& /*target*/) {
@@ -243,6 +367,9 @@ void AIController::RegisterEnemies(const std::vector<CharacterInformation*>& inp
 
 void AIController::ResetTarget() {
     targetEnemy.Reset();
+    forgotten_.clear();
+    goalKey_ = nullptr;
+    climbing_ = 0;
     for (auto& d : damageInfos) d.Reset();
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "combat/damage_infomation.h"
+#include "control/arena_routes.h"
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
@@ -43,6 +44,12 @@ public:
     static constexpr int kRandomJumpBelow = 3;
     static constexpr int kDemoJumpUpTo = 5;
     static constexpr int kAttackJumpUpTo = 2;
+    // Reaching goals on other levels of the arena.
+    static constexpr float kStallSeconds = 3.0f;   ///< no progress this long: pick another goal
+    static constexpr float kProgressStep = 0.5f;   ///< closer by this much counts as progress
+    static constexpr float kForgetWeapon = 10.0f;  ///< a weapon given up on is left alone this long
+    static constexpr float kCeilingReach = 2.6f;   ///< a platform this close overhead: no jumping
+    static constexpr float kClimbSeconds = 1.6f;   ///< longest steering after a climbing jump
 
     // Own stickman (template references; found on the root when not named).
     CharacterInformation* info = nullptr;
@@ -90,6 +97,10 @@ public:
     void AimTargetStickman(const Vec3& target);
     void AttackTargetStickman();
 
+    /// The arena's standing surfaces, read from the map in play (or the whole scene without a
+    /// match) when it changes.
+    ArenaRoutes& Routes() { return routes_; }
+
     void Load(const ContentReader& r) override;
     void Awake() override;
     void Start() override;
@@ -97,6 +108,33 @@ public:
     void OnDestroy() override;
 
 private:
+    struct Forgotten {
+        Ref<Weapon> weapon;
+        double until = 0;
+    };
+    ArenaRoutes routes_;
+    Ref<GameObject> routesRoot_;
+    Vec3 routesRootAt_;
+    bool routesBuilt_ = false;
+    std::vector<Forgotten> forgotten_;
+    // Progress toward the current goal.
+    const void* goalKey_ = nullptr;
+    float bestDistance_ = 0;
+    float stalled_ = 0;
+    int lastSurface_ = -1;
+    // A climbing jump in progress: steer here and take the air jump at the top.
+    float climbing_ = 0;
+    float climbZ_ = 0;
+
+    void RefreshRoutes();
+    /// Runs towards a goal on another level; false when the plain rules should move instead.
+    bool Navigate(const Vec3& goal);
+    void RunTowards(float z);
+    bool CeilingAbove() const;
+    /// Watches the distance to the goal; true once it has not shrunk for kStallSeconds.
+    bool Stalled(const void* key, float distance, float dt);
+    void GiveUpGoal();
+    bool IsForgotten(const Weapon* w) const;
     void FindSiblings();
     bool Armed() const;
     Vec3 Body() const;

@@ -116,6 +116,9 @@ public:
     void ShowCallRespawn();
     void Revie();
     void EndGame();
+    /// The wave or match is decided: from now on no hit, hazard or blast changes anybody's
+    /// health (until each stickman's next respawn), boxes stop falling and projectiles go.
+    void StopHarm();
 
     // Engine callbacks.
     void Load(const ContentReader& r) override;

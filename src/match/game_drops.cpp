@@ -1,6 +1,7 @@
 // Weapon drops and falling exploding boxes.
 #include "body/character_information.h"
 #include "combat/character_fighting.h"
+#include "combat/explosion.h"
 #include "combat/weapon.h"
 #include "match/game.h"
 #include "match/match_report.h"
@@ -15,6 +16,23 @@ constexpr float kDropSpin = 1000000.0f;
 constexpr float kBoxHeight = 6.0f;
 constexpr int kBoxMinZ = -10;
 constexpr int kBoxMaxZExclusive = 10;
+/// Boxes alive at once in a wave; a new one sets the oldest off first, so a long wave
+/// neither buries the arena nor slows the physics down.
+constexpr size_t kMaxBoxes = 12;
+
+// Sets off (or, without a crate on it, removes) the oldest boxes until there is room for one more.
+void MakeRoomForBox(Scene& scene, std::vector<Ref<GameObject>>& boxes) {
+    std::erase_if(boxes, [](const Ref<GameObject>& b) { return !b || b->IsDestroying(); });
+    while (boxes.size() >= kMaxBoxes) {
+        GameObject* oldest = boxes.front().Get();
+        boxes.erase(boxes.begin());
+        if (!oldest) continue;
+        if (auto* crate = oldest->GetComponent<BombCrate>(); crate && !crate->Blown()) crate->Blow(nullptr);
+        else scene.Destroy(oldest);
+        // A chain may have taken others with it.
+        std::erase_if(boxes, [](const Ref<GameObject>& b) { return !b || b->IsDestroying(); });
+    }
+}
 }  // namespace
 
 int Game::WeaponId(const Template& t) {
@@ -78,6 +96,7 @@ Routine Game::coroSpawnExplodingBox(float delayTime) {
         if (sinceSpawnBox <= 0) {
             sinceSpawnBox = delayTime;
             if (explodingBox) {
+                MakeRoomForBox(scene(), createdBox);
                 float z = static_cast<float>(scene().random.Range(kBoxMinZ, kBoxMaxZExclusive));
                 GameObject* box = scene().Instantiate(*explodingBox, {0, kBoxHeight, z}, Quat::Identity());
                 createdBox.emplace_back(box);

@@ -2,8 +2,10 @@
 #include <algorithm>
 
 #include "body/character_information.h"
+#include "body/character_ragdoll.h"
 #include "body/character_step.h"
 #include "combat/character_fighting.h"
+#include "combat/character_health.h"
 #include "combat/projectiles.h"
 #include "combat/weapon.h"
 #include "control/controller.h"
@@ -57,6 +59,7 @@ void Game::OnStickmanDie(CharacterInformation* caller, CharacterInformation* att
     gameSession->EnemyDie(attacker != nullptr && attacker == player);
     if (AlivePlayers() > 1) return;
     MatchReport::Send(scene(), "wave_cleared", {{"points", gameSession->CurrentLevelPoint()}});
+    StopHarm();
     if (gameSession->IsCompleted()) {
         isWinQuickPlay = true;
         EndGame();
@@ -107,6 +110,8 @@ Routine Game::coroNextWave() {
         if (!p) continue;
         if (auto* f = p->gameObject()->GetComponent<CharacterFighting>()) f->DropWeapon();
         p->Freeze(false);
+        // The fallen get up for the next wave: every stickman slides in standing.
+        if (auto* ragdoll = p->gameObject()->GetComponent<CharacterRagdoll>()) ragdoll->StandPose();
     }
     for (auto& w : weaponCreated)
         if (auto* wp = w.Get()) scene().Destroy(wp->gameObject());
@@ -141,7 +146,15 @@ Routine Game::coroNextWave() {
     StartCountdown();
 }
 
+void Game::StopHarm() {
+    for (auto& p : players)
+        if (p && p->characterHealth) p->characterHealth->EndingGame = true;
+    SpawnExplodingBoxCoro.Stop();
+    DestroyProjectiles();
+}
+
 void Game::EndGame() {
+    StopHarm();
     for (auto& p : players)
         if (p) p->DeFreeze();
     if (isWinQuickPlay) {

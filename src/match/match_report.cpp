@@ -48,18 +48,22 @@ void MatchReport::Tally(const nlohmann::json& line) {
     }
 }
 
-nlohmann::json MatchReport::Summary() const {
+void MatchReport::EmitSummary(Scene& scene) { Emit(scene, Summary(std::round(scene.time.time * 1000.0) / 1000.0)); }
+
+nlohmann::json MatchReport::Summary(double now) const {
+    std::vector<double> waves = waveSeconds_;
+    if (waveStart_ >= 0 && now >= waveStart_) waves.push_back(now - waveStart_);
     double total = 0, longest = 0;
-    for (double s : waveSeconds_) {
+    for (double s : waves) {
         total += s;
         longest = std::max(longest, s);
     }
-    double mean = waveSeconds_.empty() ? 0.0 : total / static_cast<double>(waveSeconds_.size());
+    double mean = waves.empty() ? 0.0 : total / static_cast<double>(waves.size());
     auto ms = [](double v) { return std::round(v * 1000.0) / 1000.0; };
     return {{"event", "summary"},
             {"matches", matches_},
             {"won", won_},
-            {"waves", waveSeconds_.size()},
+            {"waves", waves.size()},
             {"mean_wave_seconds", ms(mean)},
             {"longest_wave_seconds", ms(longest)}};
 }

@@ -29,10 +29,11 @@ public:
     bool keepEvents = true;
 
     /// Matches, wins and wave lengths seen so far. A wave runs from "fight" to its
-    /// "wave_cleared", or to "match_end" when it is lost.
-    nlohmann::json Summary() const;
+    /// "wave_cleared", or to "match_end" when it is lost; a wave still open at `now`
+    /// (game seconds) counts up to then, so a run cut inside a wave shows it.
+    nlohmann::json Summary(double now = -1) const;
     /// Emits the "summary" event; the last line of a run.
-    void EmitSummary(Scene& scene) { Emit(scene, Summary()); }
+    void EmitSummary(Scene& scene);
 
     /// Emits through the scene's report if it has one.
     static void Send(Scene& scene, const char* name, nlohmann::json fields = nlohmann::json::object());

@@ -258,4 +258,11 @@ TEST(MatchReportSummary, CountsMatchesWinsAndWaveLengths) {
     EXPECT_EQ(s["waves"], 3);
     EXPECT_DOUBLE_EQ(s["mean_wave_seconds"].get<double>(), 20.0);
     EXPECT_DOUBLE_EQ(s["longest_wave_seconds"].get<double>(), 30.0);
+
+    // A run cut inside a wave counts that wave up to the end of the run.
+    at(90, {{"event", "fight"}});
+    auto open = report->Summary(190);
+    EXPECT_EQ(open["waves"], 4);
+    EXPECT_DOUBLE_EQ(open["longest_wave_seconds"].get<double>(), 100.0);
+    EXPECT_DOUBLE_EQ(open["mean_wave_seconds"].get<double>(), 40.0);
 }
