@@ -8,6 +8,7 @@
 #include "app/game_runner.h"
 #include "app/options.h"
 #include "app/probe.h"
+#include "control/control_bindings.h"
 #include "platform/core/content.h"
 #include "platform/render/art/app_icon.h"
 #include "platform/store/prefs_cli.h"
@@ -71,6 +72,13 @@ int RunApp(int argc, char** argv) {
     }
     if (parsed.options.help) {
         std::cout << UsageText();
+        try {
+            std::cout << "\ndefault controls (action, keys, gamepad; the left stick also runs, the right\n"
+                         "trigger also attacks; change them in Options > Controls):\n"
+                      << ControlBindings::Defaults().Describe();
+        } catch (const ContentError& e) {
+            std::cerr << "linebrawl: " << e.what() << '\n';
+        }
         return 0;
     }
     Options o = parsed.options;

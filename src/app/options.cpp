@@ -44,16 +44,8 @@ const char* UsageText() {
            "  --script FILE       play scripted taps, touches and keys (see README)\n"
            "  --help              this text\n"
            "\n"
-           "controls (keyboard / gamepad; the mouse acts as a finger on the touch controls):\n"
-           "  run                 Left/Right or A/D      left stick or d-pad\n"
-           "  jump                Up, W or Space         A\n"
-           "  attack (hold)       J or X                 X or right trigger\n"
-           "  heal                1                      left shoulder\n"
-           "  shield              2                      right shoulder\n"
-           "  freeze              3                      Y\n"
-           "  pause               Esc                    Start\n"
-           "  fullscreen          F11 (or Alt+Enter)\n"
-           "  screenshot          F12 (into the pictures folder)\n";
+           "the mouse acts as a finger on the touch controls; F11 (or Alt+Enter) toggles\n"
+           "fullscreen, F12 saves a screenshot into the pictures folder.\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {

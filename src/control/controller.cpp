@@ -12,6 +12,7 @@
 #include "combat/character_health.h"
 #include "combat/weapon.h"
 #include "control/ai_controller.h"
+#include "control/control_bindings.h"
 #include "control/aim_helper.h"
 #include "control/ui_gamepad.h"
 #include "match/game.h"
@@ -62,7 +63,10 @@ void Controller::SetControl(CharacterInformation* target, Game* g) {
     ShowAttackIcon(false);
 }
 
+void Controller::ReloadBindings() { bindings_ = std::make_shared<const ControlBindings>(ControlBindings::Load()); }
+
 void Controller::ShowController() {
+    ReloadBindings();
     if (moveJoystick) moveJoystick->ResetJoyStick();
     canControl = true;
     gameObject()->SetActive(true);
@@ -122,10 +126,8 @@ float Controller::Horizontal() const {
     const InputSystem* in = InputSystem::Of(scene());
     if (!in) return x;
     float keys = 0;
-    if (in->GetKey(Key::Left) || in->GetKey(Key::A)) keys -= 1;
-    if (in->GetKey(Key::Right) || in->GetKey(Key::D)) keys += 1;
-    if (in->GetPadButton(PadButton::DpadLeft)) keys -= 1;
-    if (in->GetPadButton(PadButton::DpadRight)) keys += 1;
+    if (bindings_ && bindings_->Held(*in, ControlAction::RunLeft)) keys -= 1;
+    if (bindings_ && bindings_->Held(*in, ControlAction::RunRight)) keys += 1;
     if (keys != 0) return mathf::Clamp(keys, -1, 1);
     float stick = in->GetPadAxis(PadAxis::LeftX);
     if (stick != 0) return stick;
@@ -135,8 +137,8 @@ float Controller::Horizontal() const {
 bool Controller::AttackKeyHeld() const {
     const InputSystem* in = InputSystem::Of(scene());
     if (!in) return false;
-    return in->GetKey(Key::J) || in->GetKey(Key::X) || in->GetPadButton(PadButton::X) ||
-           in->GetPadAxis(PadAxis::RightTrigger) > kTriggerPressed;
+    if (!bindings_) return false;
+    return bindings_->Held(*in, ControlAction::Attack) || in->GetPadAxis(PadAxis::RightTrigger) > kTriggerPressed;
 }
 
 void Controller::AimAtNearestTarget() {
@@ -252,18 +254,16 @@ Routine Controller::coroWorldFreeze(float duration, Ref<CharacterInformation> ca
 
 void Controller::Update() {
     const InputSystem* in = InputSystem::Of(scene());
-    if (!in || !canControl) return;
-    if ((in->GetKeyDown(Key::Escape) || in->GetPadButtonDown(PadButton::Start)) && Game::instance) {
+    if (!in || !canControl || !bindings_) return;
+    if (bindings_->Pressed(*in, ControlAction::Pause) && Game::instance) {
         Game::instance->PauseGame();
         return;
     }
     if (Autopiloted()) return;
-    if (in->GetKeyDown(Key::Up) || in->GetKeyDown(Key::W) || in->GetKeyDown(Key::Space) ||
-        in->GetPadButtonDown(PadButton::A))
-        Jump();
-    if (in->GetKeyDown(Key::Num1) || in->GetPadButtonDown(PadButton::LeftShoulder)) UseHealthPowerUp();
-    if (in->GetKeyDown(Key::Num2) || in->GetPadButtonDown(PadButton::RightShoulder)) UseImmoPowerUp();
-    if (in->GetKeyDown(Key::Num3) || in->GetPadButtonDown(PadButton::Y)) UseFreezePowerUp();
+    if (bindings_->Pressed(*in, ControlAction::Jump)) Jump();
+    if (bindings_->Pressed(*in, ControlAction::Heal)) UseHealthPowerUp();
+    if (bindings_->Pressed(*in, ControlAction::Immortal)) UseImmoPowerUp();
+    if (bindings_->Pressed(*in, ControlAction::Freeze)) UseFreezePowerUp();
 }
 
 // ---------------------------------------------------------------------------
@@ -335,6 +335,7 @@ void Controller::Load(const ContentReader& r) {
 }
 
 void Controller::Start() {
+    ReloadBindings();
     Wire(jumpButton_, kJump);
     Wire(attackButton_, kAttack);
     Wire(healButton_, kHeal);

@@ -5,6 +5,8 @@
 // Keyboard and gamepad drive the same operations as the overlay.
 #pragma once
 
+#include <memory>
+
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
@@ -19,6 +21,7 @@ class CharacterInformation;
 class CharacterMovement;
 class CharacterRotation;
 class CharacterStep;
+class ControlBindings;
 class Game;
 class UIGamePad;
 class UILabel;
@@ -78,6 +81,9 @@ public:
     bool StickmanAlive() const;
     /// Whether the computer drives the bound stickman (autoplay): then player input is left alone.
     bool Autopiloted() const;
+    /// Reads the key and button bindings again (after the Controls page changed them).
+    void ReloadBindings();
+    const ControlBindings& Bindings() const { return *bindings_; }
 
     void Load(const ContentReader& r) override;
     void Start() override;
@@ -90,6 +96,7 @@ private:
     bool AttackKeyHeld() const;
 
     AIController* autopilot_ = nullptr;  ///< the bound stickman's computer control, if it has one
+    std::shared_ptr<const ControlBindings> bindings_;
 
     // Overlay controls (template), wired at start.
     UITouchArea* jumpButton_ = nullptr;

@@ -20,6 +20,12 @@ void UIGamePad::ResetJoyStick() {
     if (joystickNum) joystickNum->transform().SetLocalPosition({});
 }
 
+void UIGamePad::ResetBase() {
+    if (moved_ && center) center->transform().SetLocalPosition(restLocal_);
+    moved_ = false;
+    ResetJoyStick();
+}
+
 void UIGamePad::OnPress(bool pressed) {
     if (pressed) {
         if (mPressed) return;  // another touch owns the joystick
@@ -28,11 +34,17 @@ void UIGamePad::OnPress(bool pressed) {
         if (!touch) return;
         mPressed = true;
         mTouchID = touch->id;
+        if (floating && center) {
+            if (!moved_) restLocal_ = center->transform().LocalPosition();
+            moved_ = true;
+            Vec2 p = ui->ScreenToUI(touch->position);
+            center->transform().SetPosition({p.x, p.y, center->transform().Position().z});
+        }
         UpdatePosition();
     } else {
         // Any release recentres, whichever finger it was.
         mPressed = false;
-        ResetJoyStick();
+        ResetBase();
     }
 }
 
@@ -52,7 +64,10 @@ void UIGamePad::UpdatePosition() {
     Vec2 p = ui->ScreenToUI(touch->position);
     // The base's place on the reference screen (its local position when it hangs off the root).
     Vec3 base = center->transform().Position();
-    Vec2 offset{p.x - base.x, p.y - base.y};
+    // A scaled joystick keeps the knob under the finger: offsets are taken back into the base's units.
+    Vec3 scale = center->transform().LossyScale();
+    const float s = scale.x > 0 ? scale.x : 1.0f;
+    Vec2 offset{(p.x - base.x) / s, (p.y - base.y) / s};
     float len = offset.Magnitude();
     if (len > joystickRadius && len > 0) offset = offset * (joystickRadius / len);
     joystickNum->transform().SetLocalPosition({offset.x, offset.y, -base.z});
@@ -60,7 +75,7 @@ void UIGamePad::UpdatePosition() {
 
 void UIGamePad::OnDisable() {
     mPressed = false;
-    ResetJoyStick();
+    ResetBase();
 }
 
 void UIGamePad::Load(const ContentReader& r) {

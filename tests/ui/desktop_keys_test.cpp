@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include "platform/core/scene.h"
+#include "platform/input/input.h"
+#include "platform/ui/ui_system.h"
 #include "platform/input/sdl_input.h"
 #include "platform/ui/front_end.h"
 #include "platform/ui/toast.h"
@@ -49,6 +51,29 @@ TEST(DesktopKeys, F12WritesAScreenshotIntoThePicturesFolderAndNamesIt) {
     EXPECT_NE(toast->Text().find(shots[0].filename().string()), std::string::npos) << toast->Text();
     ::unsetenv("XDG_PICTURES_DIR");
     fs::remove_all(dir);
+}
+
+TEST(DesktopKeys, APluggedInPadGetsAToastWithItsNameAndAnswersOnItsOwn) {
+    Scene scene(1);
+    UISystem::Install(scene);
+    InputSystem* in = InputSystem::Of(scene);
+    in->InjectPadAdded(1, "Arcade Stick");
+    scene.Frame(1.0f / 60);
+    const Toast* toast = scene.GetSystem<Toast>();
+    ASSERT_NE(toast, nullptr);
+    EXPECT_EQ(toast->Text(), "Gamepad connected: Arcade Stick");
+    EXPECT_TRUE(in->PadConnected(1));
+    EXPECT_FALSE(in->PadConnected(0));
+    // Each pad's buttons are its own (one pad per player), and all pads together still drive the overlay.
+    in->InjectPadButton(PadButton::A, true, 1);
+    scene.Frame(1.0f / 60);
+    EXPECT_TRUE(in->GetPadButtonDown(PadButton::A, 1));
+    EXPECT_FALSE(in->GetPadButton(PadButton::A, 0));
+    EXPECT_TRUE(in->GetPadButton(PadButton::A));
+    // The toast fades in real time, paused game or not.
+    scene.time.timeScale = 0;
+    for (int i = 0; i < 200; ++i) scene.Frame(1.0f / 60);
+    EXPECT_FALSE(toast->Visible());
 }
 
 }  // namespace

@@ -24,6 +24,21 @@ float InputSystem::GetPadAxis(PadAxis a) const {
     float best = 0;
     for (int p = 0; p < kMaxPads; ++p)
         if (std::fabs(axes_[p][i]) > std::fabs(best)) best = axes_[p][i];
+    return ShapeAxis(a, best);
+}
+
+float InputSystem::GetPadAxis(PadAxis a, int pad) const {
+    const size_t i = static_cast<size_t>(a);
+    if (i >= kPadAxes || !ValidPad(pad)) return 0;
+    return ShapeAxis(a, axes_[pad][i]);
+}
+
+const std::string& InputSystem::PadName(int pad) const {
+    static const std::string none;
+    return ValidPad(pad) && padConnected_[pad] ? padNames_[pad] : none;
+}
+
+float InputSystem::ShapeAxis(PadAxis a, float best) {
     if (a == PadAxis::LeftTrigger || a == PadAxis::RightTrigger) return mathf::Clamp01(best);
     float m = std::fabs(best);
     float v = m < kStickDeadZone ? 0.0f : mathf::Sign(best) * (m - kStickDeadZone) / (1.0f - kStickDeadZone);
@@ -126,6 +141,7 @@ void InputSystem::Apply(const InputEvent& e) {
         case T::PadButtonUp: {
             if (e.pad < 0 || e.pad >= kMaxPads) break;
             size_t b = PadIndex(e.button);
+            if (e.type == T::PadButtonDown && !padHeldBy_[e.pad][b]) padDownBy_[e.pad][b] = true;
             padHeldBy_[e.pad][b] = e.type == T::PadButtonDown;
             bool any = false;
             for (int p = 0; p < kMaxPads; ++p) any = any || padHeldBy_[p][b];
@@ -138,10 +154,18 @@ void InputSystem::Apply(const InputEvent& e) {
             if (e.pad >= 0 && e.pad < kMaxPads && static_cast<size_t>(e.axis) < kPadAxes)
                 axes_[e.pad][static_cast<size_t>(e.axis)] = mathf::Clamp(e.value, -1, 1);
             break;
-        case T::PadAdded: ++padCount_; break;
+        case T::PadAdded:
+            ++padCount_;
+            if (ValidPad(e.pad)) {
+                padConnected_[e.pad] = true;
+                padNames_[e.pad] = e.name.empty() ? "Gamepad" : e.name;
+                padsAdded_.push_back(e.pad);
+            }
+            break;
         case T::PadRemoved:
             padCount_ = std::max(0, padCount_ - 1);
             if (e.pad >= 0 && e.pad < kMaxPads) {
+                padConnected_[e.pad] = false;
                 for (size_t b = 0; b < kPadButtons; ++b) {
                     if (!padHeldBy_[e.pad][b]) continue;
                     InputEvent up;
@@ -164,6 +188,8 @@ void InputSystem::BeginFrame(Scene&) {
     up_.fill(false);
     padDown_.fill(false);
     padUp_.fill(false);
+    for (auto& d : padDownBy_) d.fill(false);
+    padsAdded_.clear();
     std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended; });
     for (Touch& t : touches_) {
         t.phase = TouchPhase::Stationary;
@@ -208,6 +234,14 @@ void InputSystem::InjectPadButton(PadButton b, bool down, int pad) {
     e.type = down ? InputEvent::Type::PadButtonDown : InputEvent::Type::PadButtonUp;
     e.button = b;
     e.pad = pad;
+    Submit(e);
+}
+
+void InputSystem::InjectPadAdded(int pad, std::string name) {
+    InputEvent e;
+    e.type = InputEvent::Type::PadAdded;
+    e.pad = pad;
+    e.name = std::move(name);
     Submit(e);
 }
 

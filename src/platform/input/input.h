@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -59,6 +60,7 @@ struct InputEvent {
     PadAxis axis = PadAxis::LeftX;
     float value = 0;           ///< axis position: sticks -1..1 (y down positive), triggers 0..1
     int pad = 0;               ///< which gamepad
+    std::string name;          ///< PadAdded: the pad's product name
 };
 
 enum class TouchPhase : uint8_t { Began, Moved, Stationary, Ended };
@@ -102,6 +104,15 @@ public:
     bool GetPadButtonUp(PadButton b) const { return padUp_[PadIndex(b)]; }
     /// Sticks -1..1 with the dead zone removed, y up positive; triggers 0..1.
     float GetPadAxis(PadAxis a) const;
+    // One gamepad (0..3), for games where each pad is its own player.
+    bool GetPadButton(PadButton b, int pad) const { return ValidPad(pad) && padHeldBy_[pad][PadIndex(b)]; }
+    bool GetPadButtonDown(PadButton b, int pad) const { return ValidPad(pad) && padDownBy_[pad][PadIndex(b)]; }
+    float GetPadAxis(PadAxis a, int pad) const;
+    bool PadConnected(int pad) const { return ValidPad(pad) && padConnected_[pad]; }
+    /// The product name of a connected pad ("" when none).
+    const std::string& PadName(int pad) const;
+    /// Pads plugged in during this frame, in order.
+    const std::vector<int>& PadsAddedThisFrame() const { return padsAdded_; }
 
     // Touches.
     const std::vector<Touch>& Touches() const { return touches_; }
@@ -122,6 +133,7 @@ public:
     void InjectTouch(TouchEvent::Type type, int64_t finger, Vec2 rasterPixel);
     void InjectMouse(TouchEvent::Type type, Vec2 rasterPixel);
     void InjectPadButton(PadButton b, bool down, int pad = 0);
+    void InjectPadAdded(int pad, std::string name);
     void InjectPadAxis(PadAxis a, float value, int pad = 0);
 
     void BeginFrame(Scene& scene) override;
@@ -129,6 +141,8 @@ public:
 private:
     static size_t Index(Key k) { return static_cast<size_t>(k) < kKeys ? static_cast<size_t>(k) : 0; }
     static size_t PadIndex(PadButton b) { return static_cast<size_t>(b) < kPadButtons ? static_cast<size_t>(b) : 0; }
+    static bool ValidPad(int pad) { return pad >= 0 && pad < kMaxPads; }
+    static float ShapeAxis(PadAxis a, float raw);
     void Apply(const InputEvent& e);
     void TouchDown(int id, Vec2 p, bool mouse);
     void TouchMove(int id, Vec2 p);
@@ -144,7 +158,10 @@ private:
     std::vector<InputEvent> pending_;
     std::array<bool, kKeys> held_{}, down_{}, up_{};
     std::array<bool, kPadButtons> padHeld_{}, padDown_{}, padUp_{};
-    std::array<std::array<bool, kPadButtons>, kMaxPads> padHeldBy_{};
+    std::array<std::array<bool, kPadButtons>, kMaxPads> padHeldBy_{}, padDownBy_{};
+    std::array<bool, kMaxPads> padConnected_{};
+    std::array<std::string, kMaxPads> padNames_{};
+    std::vector<int> padsAdded_;
     std::array<std::array<float, kPadAxes>, kMaxPads> axes_{};
     int padCount_ = 0;
     std::vector<Touch> touches_;

@@ -1,6 +1,7 @@
 #include "platform/input/key_names.h"
 
 #include <cctype>
+#include <iterator>
 #include <string>
 
 namespace lb {
@@ -19,6 +20,11 @@ constexpr Named kNames[] = {
     {"right alt", Key::RightAlt}, {"-", Key::Minus},              {"=", Key::Equals},
     {",", Key::Comma},            {".", Key::Period},             {"/", Key::Slash},
 };
+
+constexpr std::string_view kPadNames[] = {"A",         "B",          "X",           "Y",           "Back",
+                                          "Guide",     "Start",      "LeftStick",   "RightStick",  "LeftShoulder",
+                                          "RightShoulder", "DpadUp", "DpadDown",    "DpadLeft",    "DpadRight"};
+static_assert(std::size(kPadNames) == static_cast<size_t>(PadButton::Count));
 }  // namespace
 
 Key KeyFromName(std::string_view name) {
@@ -42,6 +48,48 @@ Key KeyFromName(std::string_view name) {
     for (const Named& k : kNames)
         if (n == k.name) return k.key;
     return Key::None;
+}
+
+std::string KeyName(Key k) {
+    const int v = static_cast<int>(k);
+    if (k >= Key::A && k <= Key::Z) return std::string(1, static_cast<char>('A' + (v - static_cast<int>(Key::A))));
+    if (k >= Key::Num0 && k <= Key::Num9)
+        return std::string(1, static_cast<char>('0' + (v - static_cast<int>(Key::Num0))));
+    if (k >= Key::F1 && k <= Key::F12) return "F" + std::to_string(v - static_cast<int>(Key::F1) + 1);
+    for (const Named& n : kNames) {
+        if (n.key != k) continue;
+        // Title case, as SDL shows them: "Left Shift".
+        std::string s = n.name;
+        for (size_t i = 0; i < s.size(); ++i)
+            if (i == 0 || s[i - 1] == ' ') s[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(s[i])));
+        return s;
+    }
+    return "";
+}
+
+std::string KeyLabel(Key k) {
+    switch (k) {
+        case Key::Escape: return "Esc";
+        case Key::Left: return "\u2190";
+        case Key::Right: return "\u2192";
+        case Key::Up: return "\u2191";
+        case Key::Down: return "\u2193";
+        default: return KeyName(k);
+    }
+}
+
+std::string_view PadButtonName(PadButton b) {
+    size_t i = static_cast<size_t>(b);
+    return i < std::size(kPadNames) ? kPadNames[i] : std::string_view();
+}
+
+bool PadButtonFromName(std::string_view name, PadButton& out) {
+    for (size_t i = 0; i < std::size(kPadNames); ++i)
+        if (kPadNames[i] == name) {
+            out = static_cast<PadButton>(i);
+            return true;
+        }
+    return false;
 }
 
 }  // namespace lb

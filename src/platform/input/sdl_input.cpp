@@ -207,6 +207,7 @@ void SdlInput::Pump(InputSystem& input, int windowW, int windowH) {
                 Log::Info(Log::Cat("input: gamepad '", SDL_GameControllerName(gc), "' connected"));
                 out.type = InputEvent::Type::PadAdded;
                 out.pad = slot;
+                if (const char* name = SDL_GameControllerName(gc)) out.name = name;
                 input.Submit(out);
                 break;
             }

@@ -9,6 +9,7 @@
 #include "platform/render/components.h"
 #include "platform/render/draw_list.h"
 #include "platform/ui/layout.h"
+#include "platform/ui/toast.h"
 #include "platform/ui/widgets.h"
 
 namespace lb {
@@ -271,6 +272,8 @@ void UISystem::BeginFrame(Scene& scene) {
     InputSystem* in = InputSystem::Of(scene);
     if (!in || in->FrameNumber() == lastInputFrame_) return;
     lastInputFrame_ = in->FrameNumber();
+    // A pad plugged in mid-game says hello, so the player knows it was seen.
+    for (int pad : in->PadsAddedThisFrame()) Toast::Of(scene).Show("Gamepad connected: " + in->PadName(pad));
     const std::vector<TouchEvent> events = in->TouchEvents();
     for (const TouchEvent& e : events) {
         switch (e.type) {
