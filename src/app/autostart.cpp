@@ -2,12 +2,13 @@
 
 #include "match/game.h"
 #include "platform/core/scene.h"
+#include "screens/daily_reward_ui.h"
 #include "screens/ingame_ui.h"
 #include "screens/menu_ui.h"
 
 namespace lb {
 
-void AutoStart::LateFrame(Scene&) {
+void AutoStart::LateFrame(Scene& scene) {
     Game* game = Game::instance;
     if (!game || !game->IsStarted()) return;
     if (game->MatchOver()) {
@@ -26,6 +27,11 @@ void AutoStart::LateFrame(Scene&) {
     }
     sawOver_ = false;
     if (game->InMenu()) {
+        // The day's reward calendar covers the menu: collect it (the single amount) first.
+        if (auto* reward = scene.FindObjectOfType<DailyRewardUI>(); reward && reward->IsShown()) {
+            reward->Collect();
+            return;
+        }
         if (game->menuUI) game->menuUI->PlayGame();
         else game->LoadGameplay(Game::GameplayMode::QUICK_PLAY, -1);
     } else if (game->WaitingForTouch()) {

@@ -10,6 +10,7 @@
 #include "platform/core/scene.h"
 #include "platform/input/key_names.h"
 #include "platform/store/prefs.h"
+#include "progress/persisten_data.h"
 #include "platform/ui/ui_system.h"
 
 using namespace lb;
@@ -86,6 +87,7 @@ struct Driven : ::testing::Test {
     MatchReport* report = nullptr;
     void Start(const std::string& text) {
         Prefs::SetCurrent(KeyValueStore::OpenInMemory());
+        PersistenData::SaveRewardProgress(0);  // today's reward is taken: no calendar over the menu
         scene = std::make_unique<Scene>(2);
         UISystem::Install(*scene);
         Options o;

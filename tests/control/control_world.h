@@ -95,6 +95,7 @@ struct Match {
 
     explicit Match(int w = 1280, int h = 720) {
         Prefs::SetCurrent(KeyValueStore::OpenInMemory());
+        PersistenData::SaveRewardProgress(0);  // today's reward is taken: no calendar over the controls
         Display::Of(*scene).width = w;
         Display::Of(*scene).height = h;
         ui = UISystem::Install(*scene);

@@ -13,6 +13,7 @@
 #include "match/match_report.h"
 #include "platform/core/scene.h"
 #include "platform/store/prefs.h"
+#include "progress/persisten_data.h"
 
 namespace lb::test {
 
@@ -28,6 +29,7 @@ struct GameSceneTest : ::testing::Test {
 
     void SetUp() override {
         Prefs::SetCurrent(KeyValueStore::OpenInMemory());
+        PersistenData::SaveRewardProgress(0);  // today's reward is taken: no calendar over the menu
         scene = std::make_unique<Scene>(seed_);
         Options o;
         o.headless = true;

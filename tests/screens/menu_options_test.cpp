@@ -88,15 +88,15 @@ TEST_F(Screens, NextLanguageWrapsAndRelabelsShownLabelsAtOnce) {
     EXPECT_EQ(Label("Menu/Play/Label")->GetText(), TextTable::Shared().Get("menu.play", 1));
 }
 
-TEST_F(Screens, ShopAndMissionsButtonsWaitForTheirScreens) {
+TEST_F(Screens, ShopButtonWaitsForItsScreen) {
     EXPECT_FALSE(scene->Roots()[0]->Find("Menu/Shop")->activeSelf());
-    EXPECT_FALSE(scene->Roots()[0]->Find("Menu/Missions")->activeSelf());
+    // The game scene holds the missions screen, so its button is there.
+    EXPECT_TRUE(scene->Roots()[0]->Find("Menu/Missions")->activeSelf());
     EXPECT_TRUE(scene->Roots()[0]->Find("Menu/Options")->activeSelf());
 }
 
 TEST_F(ScreensWithShop, AShopScreenInTheSceneShowsItsButtonAndOpensFromIt) {
     EXPECT_TRUE(scene->Roots()[0]->Find("Menu/Shop")->activeSelf());
-    EXPECT_FALSE(scene->Roots()[0]->Find("Menu/Missions")->activeSelf());
     Menu()->OpenShop();
     EXPECT_EQ(shop->opened, 1);
     EXPECT_FALSE(Menu()->IsShown());
