@@ -1,0 +1,84 @@
+// The real game scene with the UI and a script playing the player's finger, on a
+// pinned date and a store that survives from one start to the next.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/game_runner.h"
+#include "app/script.h"
+#include "app/script_driver.h"
+#include "match/game.h"
+#include "match/match_report.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/device/local_date.h"
+#include "platform/store/prefs.h"
+#include "platform/ui/ui_system.h"
+#include "platform/ui/widgets.h"
+#include "progress/daily_mission_controller.h"
+#include "progress/persisten_data.h"
+
+namespace lb::test {
+
+struct ScreensOnADay : ::testing::Test {
+    std::unique_ptr<Scene> scene;
+    ScriptDriver* driver = nullptr;
+    MatchReport* report = nullptr;
+    uint32_t seed = 11;
+
+    void SetUp() override {
+        Prefs::SetCurrent(KeyValueStore::OpenInMemory());
+        Log::SetLevel(LogLevel::Warning);
+    }
+    void TearDown() override {
+        scene.reset();
+        Device::SetTodayOverride(std::nullopt);
+        Log::SetLevel(LogLevel::Info);
+    }
+
+    /// Starts the game on `day` with a script (the old scene goes; the store stays).
+    void StartOn(LocalDate day, const std::string& script = "") {
+        scene.reset();
+        Device::SetTodayOverride(day);
+        scene = std::make_unique<Scene>(seed);
+        UISystem::Install(*scene);
+        Options o;
+        o.headless = true;
+        BuildGameScene(*scene, o);
+        report = scene->GetSystem<MatchReport>();
+        report->keepEvents = true;
+        ScriptParse p = ParseScript(script.empty() ? "0 wait Menu\n" : script);
+        ASSERT_EQ(p.error, "");
+        driver = scene->AddSystem(std::make_unique<ScriptDriver>(p.steps));
+        scene->RunFrames(1);
+    }
+    /// Plays the script to its end (or `seconds` of game time).
+    void Play(float seconds = 10) {
+        for (int i = 0; i < static_cast<int>(seconds * 60) && !driver->Finished(); ++i) scene->RunFrames(1);
+        ASSERT_EQ(driver->Error(), "");
+    }
+    GameObject* At(const std::string& path) const { return ScriptDriver::Resolve(*scene, path); }
+    std::string Text(const std::string& path) const {
+        GameObject* g = At(path);
+        auto* l = g ? g->GetComponent<UILabel>() : nullptr;
+        return l ? l->GetText() : "<no label at " + path + ">";
+    }
+    Color ColorOf(const std::string& path) const {
+        GameObject* g = At(path);
+        auto* w = g ? g->GetComponent<UIWidget>() : nullptr;
+        return w ? w->color : Color();
+    }
+    std::vector<nlohmann::json> Events(const std::string& name) const {
+        std::vector<nlohmann::json> out;
+        for (auto& e : report->Events())
+            if (e["event"] == name) out.push_back(e);
+        return out;
+    }
+    DailyMissionController* Missions() const { return Game::instance ? Game::instance->dailyMission : nullptr; }
+};
+
+}  // namespace lb::test
