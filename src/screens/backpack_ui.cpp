@@ -13,7 +13,9 @@
 #include "platform/ui/tween.h"
 #include "platform/ui/widgets.h"
 #include "progress/persisten_data.h"
+#include "screens/screen_buttons.h"
 #include "screens/shop_support.h"
+#include "screens/text_table.h"
 
 namespace lb {
 
@@ -30,7 +32,7 @@ void BackpackUI::Load(const ContentReader& r) {
     listItems = r.ComponentsAt<BackPackItemPrefab>("listItems");
     content_ = r.Has("content") ? r.ObjectAt("content") : nullptr;
     for (BackPackItemPrefab* item : listItems) item->backpack = this;
-    BindTap(this, r.ObjectAt("backpackButton"), [this] { ClickBackPack(); });
+    BindButton(this, r.ObjectAt("backpackButton"), [this] { ClickBackPack(); });
 }
 
 void BackpackUI::Awake() {
@@ -104,7 +106,7 @@ void BackpackUI::EquipWeapon(int id) {
 
 void BackPackItemPrefab::Load(const ContentReader& r) {
     id = r.RequireInt("id");
-    BindTap(this, gameObject(), [this] { ClickThisItem(); });
+    BindButton(this, gameObject(), [this] { ClickThisItem(); });
 }
 
 // A closed backpack is see-through, not gone: its buttons only answer while it is open.

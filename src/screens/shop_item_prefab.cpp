@@ -9,7 +9,9 @@
 #include "progress/persisten_data.h"
 #include "progress/power_up.h"
 #include "screens/shop_item_ui.h"
+#include "screens/screen_buttons.h"
 #include "screens/shop_support.h"
+#include "screens/text_table.h"
 
 namespace lb {
 
@@ -27,7 +29,7 @@ void ShopItemPrefab::Load(const ContentReader& r) {
     if (!sprIcon || !sprNen || !lbName) r.Fail("sprIcon", "a shop tile needs sprIcon, sprNen and lbName");
 }
 
-void ShopItemPrefab::Awake() { BindTap(this, gameObject(), [this] { ClickItem(); }); }
+void ShopItemPrefab::Awake() { BindButton(this, gameObject(), [this] { ClickItem(); }); }
 
 void ShopItemPrefab::SetPicture(const std::string& sprite, float scale) {
     sprIcon->SetSprite(sprite);
@@ -39,6 +41,7 @@ void ShopItemPrefab::SetItem(ShopItemUI* ui, Weapon* weapon) {
     shopItemUI = ui;
     showType = ShopItemType::Weapon;
     weaponData = weapon;
+    gameObject()->name = "Weapon" + std::to_string(weapon->id);  // scripts tap goods by name
     lbName->SetText(weapon->itemName);
     SetPicture(weapon->sprName, kWeaponIconScale);
     UpdateShowItem();
@@ -49,7 +52,8 @@ void ShopItemPrefab::SetItem(ShopItemUI* ui, const PowerUp* powerUp) {
     shopItemUI = ui;
     showType = ShopItemType::PowerUp;
     powerUpData = powerUp;
-    lbName->SetText(powerUp->itemName);
+    gameObject()->name = powerUp->PrefKey();
+    lbName->SetText(TrCatalogue(powerUp->itemName));
     SetPicture(powerUp->sprName, kPowerUpIconScale);
     UpdateShowItem();
     transform().SetLocalScale({1, 1, 1});
@@ -59,6 +63,7 @@ void ShopItemPrefab::SetItem(ShopItemUI* ui, const OutfitData* outfit) {
     shopItemUI = ui;
     showType = ShopItemType::Outfit;
     outfitData = outfit;
+    gameObject()->name = "Outfit" + std::to_string(outfit->id);
     lbName->SetText(outfit->name);
     SetPicture(outfit->spriteName, kOutfitIconScale);
     UpdateShowItem();

@@ -12,7 +12,10 @@
 #include "progress/persisten_data.h"
 #include "progress/storage.h"
 #include "screens/shop_item_prefab.h"
+#include "screens/coin_wallet.h"
+#include "screens/screen_buttons.h"
 #include "screens/shop_support.h"
+#include "screens/text_table.h"
 #include "screens/weapon_records.h"
 #include "services/game_untils.h"
 
@@ -52,7 +55,7 @@ const char* ShopItemKindName(ShopItemType type) {
 bool ShopItemUI::IsMilestoneLevel(int level) { return level == 4 || level == 9 || level == 14; }
 
 std::string ShopItemUI::LevelText(int level) {
-    return level >= 0 ? std::to_string(level + 1) : ShopText("shop.not_unlocked");
+    return level >= 0 ? std::to_string(level + 1) : Tr("shop.not_unlocked");
 }
 
 std::string ShopItemUI::AmmoText(int baseAmmo, int upgradeAmmo, int level) {
@@ -107,14 +110,14 @@ void ShopItemUI::Load(const ContentReader& r) {
     for (GameObject* g : r.ObjectsAt("tweeners"))
         for (Tweener* t : g->GetComponents<Tweener>()) tweeners.push_back(t);
 
-    BindTap(this, r.ObjectAt("closeButton"), [this] { HideShop(); });
-    BindTap(this, sprButtonWeapons ? sprButtonWeapons->gameObject() : nullptr, [this] { ShowWeapons(); });
-    BindTap(this, sprButtonOutfit ? sprButtonOutfit->gameObject() : nullptr, [this] { ShowOutfit(); });
-    BindTap(this, sprButtonPowerUps ? sprButtonPowerUps->gameObject() : nullptr, [this] { ShowPowerUps(); });
-    BindTap(this, buttonCoin, [this] { BuyWithCoin(); });
-    BindTap(this, btnUpgrade, [this] { UpgradeWeapon(); });
-    BindTap(this, btnUse, [this] { EquipOutfit(); });
-    BindTap(this, r.ObjectAt("freeCoinsButton"), [this] { WatchVideoGet250Coins(); });
+    BindButton(this, r.ObjectAt("closeButton"), [this] { HideShop(); });
+    BindButton(this, sprButtonWeapons ? sprButtonWeapons->gameObject() : nullptr, [this] { ShowWeapons(); });
+    BindButton(this, sprButtonOutfit ? sprButtonOutfit->gameObject() : nullptr, [this] { ShowOutfit(); });
+    BindButton(this, sprButtonPowerUps ? sprButtonPowerUps->gameObject() : nullptr, [this] { ShowPowerUps(); });
+    BindButton(this, buttonCoin, [this] { BuyWithCoin(); });
+    BindButton(this, btnUpgrade, [this] { UpgradeWeapon(); });
+    BindButton(this, btnUse, [this] { EquipOutfit(); });
+    BindButton(this, r.ObjectAt("freeCoinsButton"), [this] { WatchVideoGet250Coins(); });
 }
 
 void ShopItemUI::Awake() {
@@ -260,9 +263,9 @@ void ShopItemUI::ShowItemData(const PowerUp* powerUp) {
     if (!powerUp) return;
     ShowParts(ShopItemType::PowerUp);
     showingPowerUp = powerUp;
-    SetText(lbName, powerUp->itemName);
+    SetText(lbName, TrCatalogue(powerUp->itemName));
     SetPicture(boosterspricon, powerUp->sprName, 1);
-    SetText(lbDesc, powerUp->desc);
+    SetText(lbDesc, TrCatalogue(powerUp->desc));
     ShowNumberPowerUp();
     ShowCoinPrice(powerUp->price);
 }
@@ -291,10 +294,10 @@ void ShopItemUI::CheckShowItemUnlocked(bool unlocked) {
 void ShopItemUI::CheckOutfit() {
     if (!lbEquip || !showingOutfit) return;
     if (showingOutfit->id == PersistenData::UsingOutfit()) {
-        lbEquip->SetText(ShopText("shop.equipping"));
+        lbEquip->SetText(Tr("shop.equipping"));
         lbEquip->color = kUsingOutfitCaption;
     } else {
-        lbEquip->SetText(ShopText("shop.equip"));
+        lbEquip->SetText(Tr("shop.equip"));
         lbEquip->color = Color::White();
     }
 }
@@ -325,7 +328,7 @@ void ShopItemUI::BuyWithCoin() {
             break;
     }
     if (PersistenData::Coin() < price) return;
-    ChangeCoins(scene(), -price);
+    AddCoins(scene(), -price, CoinReason::Shop);
     UnlockProcess();
     switch (showType) {
         case ShopItemType::Weapon:
@@ -387,7 +390,7 @@ void ShopItemUI::UpgradeWeapon() {
 
 void ShopItemUI::ProccessUpgradeWeapon(Weapon* weapon, int price) {
     const int next = PersistenData::GetWeaponLevel(weapon->id) + 1;
-    if (price > 0) ChangeCoins(scene(), -price);
+    if (price > 0) AddCoins(scene(), -price, CoinReason::Shop);
     PersistenData::SetWeaponLevel(weapon->id, next);
     Report("upgrade", ShopItemType::Weapon, weapon->id, next, price);
     if (showingWeapon == weapon && showType == ShopItemType::Weapon) ShowItemData(weapon);
@@ -409,7 +412,7 @@ void ShopItemUI::WatchVideoGet250Coins() {
         [self] {
             ShopItemUI* ui = self.Get();
             if (!ui) return;
-            ChangeCoins(ui->scene(), kFreeCoins);
+            AddCoins(ui->scene(), kFreeCoins, CoinReason::FreeCoins);
             MatchReport::Send(ui->scene(), "shop",
                               {{"action", "free_coins"}, {"kind", "coins"}, {"id", nullptr}, {"level", nullptr},
                                {"price", -kFreeCoins}});

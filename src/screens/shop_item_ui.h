@@ -98,6 +98,8 @@ public:
     Ref<ShopItemPrefab> showingItemPrefab;
 
     // Operations.
+    /// The menu's Shop button.
+    void OpenFromMenu() override { ShowShop(); }
     void ShowShop();
     void HideShop();
     void ShowWeapons();

@@ -119,7 +119,7 @@ TEST_F(Driven, TapOnTheMenuPlayButtonStartsAMatch) {
 }
 
 TEST_F(Driven, AMissingOrHiddenObjectEndsTheRunWithStatusThree) {
-    for (const char* script : {"0.5 tap Menu/Nowhere\n1 quit\n", "0.5 tap Menu/Shop\n1 quit\n",
+    for (const char* script : {"0.5 tap Menu/Nowhere\n1 quit\n", "0.5 tap Shop/Window/Close\n1 quit\n",
                                "0.5 tap Ingame/Results/Window/Buttons/Replay\n"}) {
         Start(script);
         RunUntilDone(200);

@@ -10,21 +10,12 @@
 #include "screens/menu_ui.h"
 #include "screens/options_ui.h"
 #include "screens/shop_coin_ui.h"
+#include "screens/shop_item_ui.h"
 #include "screens/text_table.h"
 
 using namespace lb;
 
 namespace {
-class FakeShop : public GameUI {
-public:
-    LB_COMPONENT(FakeShop)
-    int opened = 0;
-    void OpenFromMenu() override {
-        ++opened;
-        Show();
-    }
-};
-
 struct Screens : test::GameSceneTest {
     Screens() : GameSceneTest(5) {}
     OptionsUI* Options() const { return scene->FindObjectOfType<OptionsUI>(true); }
@@ -35,14 +26,6 @@ struct Screens : test::GameSceneTest {
     }
 };
 
-struct ScreensWithShop : Screens {
-    FakeShop* shop = nullptr;
-    void Configure() override {
-        GameObject* g = scene->CreateObject("Shop");
-        shop = g->AddComponent<FakeShop>();
-        shop->screenName = "shop";
-    }
-};
 }  // namespace
 
 TEST_F(Screens, FreshSettingsShowBothSwitchesOnAndTheFirstLanguage) {
@@ -88,17 +71,17 @@ TEST_F(Screens, NextLanguageWrapsAndRelabelsShownLabelsAtOnce) {
     EXPECT_EQ(Label("Menu/Play/Label")->GetText(), TextTable::Shared().Get("menu.play", 1));
 }
 
-TEST_F(Screens, ShopButtonWaitsForItsScreen) {
-    EXPECT_FALSE(scene->Roots()[0]->Find("Menu/Shop")->activeSelf());
-    // The game scene holds the missions screen, so its button is there.
+TEST_F(Screens, TheShopAndMissionsButtonsShowWithTheirScreens) {
+    EXPECT_TRUE(scene->Roots()[0]->Find("Menu/Shop")->activeSelf());
     EXPECT_TRUE(scene->Roots()[0]->Find("Menu/Missions")->activeSelf());
     EXPECT_TRUE(scene->Roots()[0]->Find("Menu/Options")->activeSelf());
 }
 
-TEST_F(ScreensWithShop, AShopScreenInTheSceneShowsItsButtonAndOpensFromIt) {
-    EXPECT_TRUE(scene->Roots()[0]->Find("Menu/Shop")->activeSelf());
+TEST_F(Screens, TheShopButtonOpensTheShop) {
     Menu()->OpenShop();
-    EXPECT_EQ(shop->opened, 1);
+    auto* shop = scene->FindObjectOfType<ShopItemUI>(true);
+    ASSERT_NE(shop, nullptr);
+    EXPECT_TRUE(shop->IsShown());
     EXPECT_FALSE(Menu()->IsShown());
     EXPECT_EQ(Count("screen"), 3u);  // menu shown, menu hidden, shop shown
 }
