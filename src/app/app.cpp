@@ -8,6 +8,7 @@
 #include "app/game_runner.h"
 #include "app/options.h"
 #include "app/probe.h"
+#include "app/probe_ads.h"
 #include "control/control_bindings.h"
 #include "platform/core/content.h"
 #include "platform/render/art/app_icon.h"
@@ -24,8 +25,21 @@ int RunProbe(const std::vector<std::string>& args) {
         return 2;
     }
     uint32_t seed = 1;
+    AdMode adsMode = AdMode::House;
+    AdViewer adViewer = AdViewer::Watch;
+    bool adOptions = false;
     for (size_t i = 1; i < args.size(); ++i) {
-        if (args[i] == "--seed" && i + 1 < args.size()) {
+        if ((args[i] == "--ads" || args[i] == "--ad-viewer") && i + 1 < args.size()) {
+            const std::string& v = args[++i];
+            const bool ok = args[i - 1] == "--ads" ? ParseAdMode(v, adsMode)
+                                                   : ParseAdViewer(v, adViewer) && adViewer != AdViewer::Person;
+            if (!ok) {
+                std::cerr << "probe: " << args[i - 1] << ": not one of "
+                          << (args[i - 1] == "--ads" ? "house, none, flaky" : "watch, skip, close") << ": " << v << '\n';
+                return 2;
+            }
+            adOptions = true;
+        } else if (args[i] == "--seed" && i + 1 < args.size()) {
             try {
                 seed = static_cast<uint32_t>(std::stoul(args[++i]));
             } catch (...) {
@@ -42,8 +56,12 @@ int RunProbe(const std::vector<std::string>& args) {
         std::cerr << "probe: unknown scenario: " << args[0] << '\n';
         return 2;
     }
+    if (adOptions && args[0] != "ads") {
+        std::cerr << "probe: --ads and --ad-viewer belong to the ads probe\n";
+        return 2;
+    }
     try {
-        std::cout << (*fn)(seed).dump() << std::endl;
+        std::cout << (args[0] == "ads" ? RunAdsProbe(seed, adsMode, adViewer) : (*fn)(seed)).dump() << std::endl;
     } catch (const ContentError& e) {
         std::cerr << e.what() << '\n';
         return 1;

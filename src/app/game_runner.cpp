@@ -4,19 +4,23 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/ad_demo.h"
 #include "app/autostart.h"
 #include "app/script_driver.h"
 #include "match/game.h"
 #include "match/match_report.h"
+#include "platform/ads/simulated_ad_network.h"
 #include "platform/audio/audio.h"
 #include "platform/core/content.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/device/local_date.h"
+#include "platform/device/desktop_device.h"
 #include "platform/physics/physics.h"
 #include "platform/store/prefs.h"
 #include "platform/ui/front_end.h"
 #include "platform/ui/ui_system.h"
+#include "services/game_untils.h"
 
 namespace lb {
 
@@ -64,6 +68,21 @@ bool TakesScreenshots(const std::vector<ScriptStep>& steps) {
 }
 }  // namespace
 
+void InstallDesktopServices(Scene& scene, const Options& o, FrontEnd* frontEnd) {
+    AdMode mode = AdMode::House;
+    ParseAdMode(o.adsMode, mode);
+    // Nobody can press a close button in a headless run: a simulated viewer watches.
+    AdViewer viewer = o.headless ? AdViewer::Watch : AdViewer::Person;
+    if (!o.adViewer.empty()) ParseAdViewer(o.adViewer, viewer);
+    InstallSimulatedAds(scene, mode, viewer);
+    auto* device = scene.AddSystem(std::make_unique<DesktopDevice>(scene));
+    if (frontEnd && frontEnd->HasWindow())
+        device->SetScreenReader([frontEnd, &scene](Image& out) {
+            frontEnd->Draw(scene);
+            return frontEnd->ReadScreen(out);
+        });
+}
+
 int RunGame(const Options& options) {
     Options o = options;
     std::vector<ScriptStep> script;
@@ -83,8 +102,9 @@ int RunGame(const Options& options) {
         fo.height = o.windowH;
         fo.fullscreen = o.fullscreen;
         fo.screenshotPath = o.screenshotPath;
-        fo.screenshotAt = o.screenshotAt;
+        fo.screenshotAt = o.screenshotAtReal >= 0 ? o.screenshotAtReal : o.screenshotAt;
         fo.dataDir = dir;
+        fo.screenshotRealTime = o.screenshotAtReal >= 0;
         // Screenshots and headless runs step exactly 1/60 s per frame, so they are reproducible.
         fo.fixedStep = o.headless || !o.screenshotPath.empty() || scripted;
         frontEnd = FrontEnd::Create(fo);
@@ -98,7 +118,9 @@ int RunGame(const Options& options) {
     if (frontEnd) frontEnd->Init(scene);
     // A headless script still needs the toolkit to turn its touches into taps.
     else if (scripted) UISystem::Install(scene);
+    InstallDesktopServices(scene, o, frontEnd.get());
     BuildGameScene(scene, o);
+    if (!o.adDemo.empty()) scene.AddSystem(std::make_unique<AdDemo>(o.adDemo));
     ScriptDriver* driver = nullptr;
     if (scripted) {
         driver = scene.AddSystem(std::make_unique<ScriptDriver>(std::move(script)));
@@ -107,6 +129,10 @@ int RunGame(const Options& options) {
                 fe->RequestScreenshot(file);
                 return true;
             };
+        driver->adViewer = [&scene](const std::string& mode) {
+            AdViewer v;
+            if (GameUntils* ads = GameUntils::Existing(scene); ads && ParseAdViewer(mode, v)) ads->SetAdViewer(v);
+        };
     }
     auto* autostart = scene.GetSystem<AutoStart>();
     auto done = [&] {

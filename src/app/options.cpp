@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/ads/ad_types.h"
+
 namespace lb {
 
 namespace {
@@ -42,6 +44,11 @@ const char* UsageText() {
            "  --window WxH        window size (default 1280x720)\n"
            "  --date YYYY-MM-DD   the device's local date for this run (daily missions, reward)\n"
            "  --script FILE       play scripted taps, touches and keys (see README)\n"
+           "  --ads MODE          house (default), none or flaky: what the ad networks fill\n"
+           "  --ad-viewer V       watch, skip or close: who closes full-screen ads\n"
+           "                      (default: watch headless, the player in a window)\n"
+           "  --ad-demo FORMAT    ask for rewarded, interstitial, banner or app_open at 2 s\n"
+           "  --at-real S         take the screenshot after S real seconds (ads hold game time)\n"
            "  --help              this text\n"
            "\n"
            "the mouse acts as a finger on the touch controls; F11 (or Alt+Enter) toggles\n"
@@ -126,12 +133,34 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
                 r.error = "option --date: expected a calendar day as YYYY-MM-DD: " + v;
                 return r;
             }
+        } else if (a == "--ads" || a == "--ad-viewer" || a == "--ad-demo") {
+            if (!need(i, a, v)) return r;
+            AdMode m;
+            AdViewer w;
+            const bool ok = a == "--ads"         ? ParseAdMode(v, m)
+                            : a == "--ad-viewer" ? ParseAdViewer(v, w) && w != AdViewer::Person
+                                                 : (v == "rewarded" || v == "interstitial" || v == "banner" || v == "app_open");
+            if (!ok) {
+                r.error = "option " + a + ": not one of " +
+                          (a == "--ads" ? "house, none, flaky" : a == "--ad-viewer" ? "watch, skip, close" : "rewarded, interstitial, banner, app_open") +
+                          ": " + v;
+                return r;
+            }
+            (a == "--ads" ? o.adsMode : a == "--ad-viewer" ? o.adViewer : o.adDemo) = v;
+        } else if (a == "--at-real") {
+            if (!need(i, a, v)) return r;
+            float f;
+            if (!ParseFloat(v, f) || f < 0) {
+                r.error = "option --at-real: not a non-negative number: " + v;
+                return r;
+            }
+            o.screenshotAtReal = f;
         } else {
             r.error = "unknown option: " + a;
             return r;
         }
     }
-    if (!o.screenshotPath.empty() && o.screenshotAt < 0) o.screenshotAt = 3;
+    if (!o.screenshotPath.empty() && o.screenshotAt < 0 && o.screenshotAtReal < 0) o.screenshotAt = 3;
     return r;
 }
 

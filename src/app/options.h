@@ -27,6 +27,11 @@ struct Options {
     bool help = false;
     std::optional<LocalDate> date;  ///< --date: the local date of this run instead of the clock's
     std::string scriptPath;  ///< --script: scripted input, see app/script.h
+    // Ads: what the simulated networks do, and who closes their full-screen ads.
+    std::string adsMode = "house";
+    std::string adViewer;  ///< empty: a person at the window; headless runs watch
+    std::string adDemo;    ///< a format to request two seconds into the run (screenshots)
+    float screenshotAtReal = -1;  ///< real seconds instead of game time (--at-real)
 };
 
 struct ParseResult {

@@ -113,7 +113,7 @@ void Game::OnDestroy() {
 
 void Game::OnApplicationPause(bool paused) {
     if (!paused) {
-        if (auto* ads = GameUntils::Existing()) ads->ShowAdIfAvailable();
+        if (auto* ads = GameUntils::Existing(scene())) ads->ShowAdIfAvailable();
         Log::Debug("ABC---11");
     }
     Log::Debug("ABC");

@@ -1,6 +1,7 @@
 // Single-instance service components (the ad service and its fallback provider).
-// The instance is found in the scene or created on first use, and forgotten when
-// its object is destroyed, so every test scene starts clean.
+// The instance is found in the scene or created on first use and remembered by
+// that scene, not in a static, so every test scene starts clean and two scenes
+// never share one.
 #pragma once
 
 #include <string>
@@ -14,27 +15,29 @@ namespace lb {
 template <class T>
 class Singleton : public Component {
 public:
+    /// The scene's instance: the remembered one, else the first found in the scene
+    /// (inactive ones too), else a new object named after T that survives scene loads.
     static T* Instance(Scene& scene) {
-        if (!instance_) {
-            instance_ = Ref<T>(scene.FindObjectOfType<T>(true));
-        }
-        if (!instance_) {
+        if (T* t = Existing(scene)) return t;
+        T* found = scene.FindObjectOfType<T>(true);
+        if (!found) {
             GameObject* g = scene.CreateObject(T::StaticTypeName());
             g->DontDestroyOnLoad();
-            instance_ = Ref<T>(g->AddComponent<T>());
+            found = g->AddComponent<T>();
         }
-        return instance_.Get();
+        scene.SetSingleInstance(T::StaticTypeName(), found);
+        return found;
     }
-    /// The remembered instance without searching or creating.
-    static T* Existing() { return instance_.Get(); }
+    /// The remembered instance without searching or creating; null when none.
+    static T* Existing(Scene& scene) {
+        Component* c = scene.SingleInstance(T::StaticTypeName());
+        return c && !c->IsDestroying() ? static_cast<T*>(c) : nullptr;
+    }
 
 protected:
     void OnDestroy() override {
-        if (instance_.Get() == static_cast<T*>(this)) instance_.Reset();
+        if (scene().SingleInstance(T::StaticTypeName()) == this) scene().SetSingleInstance(T::StaticTypeName(), nullptr);
     }
-
-private:
-    static inline Ref<T> instance_;
 };
 
 }  // namespace lb

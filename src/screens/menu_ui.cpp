@@ -11,6 +11,7 @@
 #include "screens/screen_buttons.h"
 #include "screens/ui_localize.h"
 #include "services/game_untils.h"
+#include "services/goad.h"
 
 namespace lb {
 
@@ -58,7 +59,9 @@ void MenuUI::ShowLevel(int levelNumber) { SetLocalized(lbLevel, "menu.level", {s
 void MenuUI::PlayGame() {
     GameUntils* ads = GameUntils::Instance(scene());
     ads->ShowBanner();
-    ads->ShowInter();
+    // At most one interstitial per TimeShowAd seconds: players hate one on every tap.
+    GOAD* goad = scene().FindObjectOfType<GOAD>();
+    if (!goad || goad->ShowInterstial()) ads->ShowInter();
     if (Game* g = game ? game : Game::instance) g->LoadGameplay(Game::GameplayMode::QUICK_PLAY, -1);
 }
 

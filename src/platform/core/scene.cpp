@@ -325,6 +325,16 @@ void Scene::RunSeconds(float realSeconds) {
     RunFrames(frames);
 }
 
+Component* Scene::SingleInstance(std::string_view type) const {
+    auto it = singles_.find(type);
+    return it == singles_.end() ? nullptr : it->second.Get();
+}
+
+void Scene::SetSingleInstance(std::string_view type, Component* c) {
+    if (c) singles_[std::string(type)] = Ref<Component>(c);
+    else if (auto it = singles_.find(type); it != singles_.end()) singles_.erase(it);
+}
+
 void Scene::SetApplicationPaused(bool paused) {
     std::vector<Ref<Component>> list;
     for (Component* c : components_)

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -105,6 +106,10 @@ public:
     /// The application went to the background (true) or came back (false).
     void SetApplicationPaused(bool paused);
 
+    /// Single-instance components of this scene (Singleton<T>), keyed by type name.
+    Component* SingleInstance(std::string_view type) const;
+    void SetSingleInstance(std::string_view type, Component* c);
+
     // Routines not owned by a component.
     RoutineScheduler& Routines() { return scheduler_; }
     RoutineHandle StartRoutine(Routine r) { return scheduler_.Start(std::move(r), nullptr); }
@@ -143,6 +148,7 @@ private:
     };
     std::vector<PendingDestroy> destroyQueue_;
     std::vector<std::unique_ptr<SceneSystem>> systems_;
+    std::map<std::string, Ref<Component>, std::less<>> singles_;
     RoutineScheduler scheduler_;
     double accumulator_ = 0;
     long physicsSteps_ = 0;

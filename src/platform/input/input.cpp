@@ -20,7 +20,7 @@ void InputSystem::SetScreenSize(int w, int h) {
 
 float InputSystem::GetPadAxis(PadAxis a) const {
     const size_t i = static_cast<size_t>(a);
-    if (i >= kPadAxes) return 0;
+    if (i >= kPadAxes || blocked_) return 0;
     float best = 0;
     for (int p = 0; p < kMaxPads; ++p)
         if (std::fabs(axes_[p][i]) > std::fabs(best)) best = axes_[p][i];
@@ -179,10 +179,12 @@ void InputSystem::Apply(const InputEvent& e) {
             break;
         case T::Resize: SetScreenSize(static_cast<int>(e.x), static_cast<int>(e.y)); break;
         case T::Quit: quit_ = true; break;
+        case T::FocusLost: focusChanges_.push_back(true); break;
+        case T::FocusGained: focusChanges_.push_back(false); break;
     }
 }
 
-void InputSystem::BeginFrame(Scene&) {
+void InputSystem::BeginFrame(Scene& scene) {
     ++frame_;
     down_.fill(false);
     up_.fill(false);
@@ -199,6 +201,14 @@ void InputSystem::BeginFrame(Scene&) {
     auto events = std::move(pending_);
     pending_.clear();
     for (const InputEvent& e : events) Apply(e);
+    // Losing and regaining the window is the desktop's trip to the background and back.
+    auto focus = std::move(focusChanges_);
+    focusChanges_.clear();
+    for (bool background : focus) {
+        if (background == inBackground_) continue;  // the first focus of a new window is no return
+        inBackground_ = background;
+        scene.SetApplicationPaused(background);
+    }
 }
 
 void InputSystem::InjectKey(Key k, bool down) {

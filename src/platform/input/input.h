@@ -50,6 +50,7 @@ struct InputEvent {
         PadButtonDown, PadButtonUp, PadAxisMotion, PadAdded, PadRemoved,
         Resize,  ///< new raster size in x, y
         Quit,
+        FocusLost, FocusGained,  ///< the window went to the background / came back
     };
     Type type = Type::KeyDown;
     Key key = Key::None;
@@ -93,15 +94,20 @@ public:
     void Submit(const InputEvent& e);
 
     // Keyboard.
-    bool GetKey(Key k) const { return held_[Index(k)]; }
-    bool GetKeyDown(Key k) const { return down_[Index(k)]; }
-    bool GetKeyUp(Key k) const { return up_[Index(k)]; }
+    bool GetKey(Key k) const { return !blocked_ && held_[Index(k)]; }
+    bool GetKeyDown(Key k) const { return !blocked_ && down_[Index(k)]; }
+    bool GetKeyUp(Key k) const { return !blocked_ && up_[Index(k)]; }
 
     // Gamepads (all connected pads together).
     bool HasGamepad() const { return padCount_ > 0; }
-    bool GetPadButton(PadButton b) const { return padHeld_[PadIndex(b)]; }
-    bool GetPadButtonDown(PadButton b) const { return padDown_[PadIndex(b)]; }
-    bool GetPadButtonUp(PadButton b) const { return padUp_[PadIndex(b)]; }
+    bool GetPadButton(PadButton b) const { return !blocked_ && padHeld_[PadIndex(b)]; }
+    bool GetPadButtonDown(PadButton b) const { return !blocked_ && padDown_[PadIndex(b)]; }
+    bool GetPadButtonUp(PadButton b) const { return !blocked_ && padUp_[PadIndex(b)]; }
+
+    /// While something covers the whole game (a full-screen ad), keys and pads read as
+    /// released. Touches still flow: the cover's own touch area is topmost in the UI.
+    void SetKeysBlocked(bool blocked) { blocked_ = blocked; }
+    bool KeysBlocked() const { return blocked_; }
     /// Sticks -1..1 with the dead zone removed, y up positive; triggers 0..1.
     float GetPadAxis(PadAxis a) const;
     // One gamepad (0..3), for games where each pad is its own player.
@@ -169,6 +175,9 @@ private:
     std::vector<std::pair<int64_t, int>> fingers_;  ///< device finger -> touch id
     int screenW_ = 1280, screenH_ = 720;
     bool quit_ = false;
+    bool blocked_ = false;
+    std::vector<bool> focusChanges_;
+    bool inBackground_ = false;  ///< applied this frame: true = went to the background
     long frame_ = 0;
 };
 

@@ -155,6 +155,10 @@ bool SdlInput::Translate(const void* raw, int windowW, int windowH, InputEvent& 
                 out.y = static_cast<float>(ev.window.data2);
                 return true;
             }
+            if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST || ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                out.type = ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST ? T::FocusLost : T::FocusGained;
+                return true;
+            }
             return false;
         case SDL_KEYDOWN:
         case SDL_KEYUP:

@@ -171,7 +171,8 @@ bool FrontEnd::RunFrame(Scene& scene) {
             if (!SaveScreenshot(requestedShot_)) screenshotFailed_ = true;
             requestedShot_.clear();
         }
-        if (!options_.screenshotPath.empty() && !screenshotDone_ && scene.time.time + 1e-6 >= options_.screenshotAt) {
+        const double clock = options_.screenshotRealTime ? scene.time.unscaledTime : scene.time.time;
+        if (!options_.screenshotPath.empty() && !screenshotDone_ && clock + 1e-6 >= options_.screenshotAt) {
             screenshotDone_ = true;
             screenshotFailed_ = !SaveScreenshot(options_.screenshotPath);
             stop = true;

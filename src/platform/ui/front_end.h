@@ -38,6 +38,7 @@ struct FrontEndOptions {
     bool offscreen = false;
     std::string screenshotPath;  ///< write a PNG of the screen and stop ...
     float screenshotAt = 0;      ///< ... once this much game time has passed
+    bool screenshotRealTime = false;  ///< count screenshotAt in real seconds (game time may be held)
     std::string title = "Line Brawl";
     /// Where F12 screenshots go when the desktop has no pictures folder.
     std::string dataDir = ".";

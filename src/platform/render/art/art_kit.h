@@ -48,6 +48,7 @@ void MakeShopArt(std::vector<SpriteArt>& out);
 const std::vector<std::string>& ShopArtNames();
 /// The daily missions' kind icons "0" ... "6".
 void MakeMissionArt(std::vector<SpriteArt>& out);
+void MakeAdArt(std::vector<SpriteArt>& out);
 void MakeBackdrops(std::vector<BackdropArt>& out);
 
 /// Small deterministic generator (same sequence on every platform and build).

@@ -73,7 +73,7 @@ const std::vector<std::string>& SpriteAtlas::RequiredNames() {
                               "lock", "check", "video", "icon_play", "icon_shop", "icon_settings", "icon_mission",
                               "icon_gift", "icon_home", "icon_replay", "icon_share", "icon_rate", "icon_backpack",
                               "icon_sound_on", "icon_sound_off", "icon_music_on", "icon_music_off", "icon_close",
-                              "icon_language", "skull", "target", "sword", "white", "dot", "spark", "smoke"})
+                              "icon_language", "skull", "target", "sword", "white", "dot", "spark", "smoke", "ad_card", "ad_rays", "ad_badge", "ad_banner"})
             n.emplace_back(s);
         for (const std::string& s : art::ShopArtNames()) n.push_back(s);
         return n;
@@ -90,6 +90,7 @@ SpriteAtlas SpriteAtlas::Build() {
     art::MakeIconArt(arts);
     art::MakeShopArt(arts);
     art::MakeMissionArt(arts);
+    art::MakeAdArt(arts);
 
     // Tallest first packs tightest on a skyline; names break ties so the layout never varies.
     std::vector<size_t> order(arts.size());

@@ -65,6 +65,16 @@ bool EncodePng(const Image& img, std::vector<uint8_t>& out) {
     return stbi_write_png_to_func(AppendBytes, &out, img.w, img.h, 4, straight.data(), img.w * 4) != 0;
 }
 
+bool EncodePngRgb(const Image& img, std::vector<uint8_t>& out) {
+    out.clear();
+    if (img.Empty()) return false;
+    std::vector<uint8_t> straight = img.Straight();
+    std::vector<uint8_t> rgb(static_cast<size_t>(img.w) * img.h * 3);
+    for (size_t i = 0, n = static_cast<size_t>(img.w) * img.h; i < n; ++i)
+        for (size_t c = 0; c < 3; ++c) rgb[i * 3 + c] = straight[i * 4 + c];
+    return stbi_write_png_to_func(AppendBytes, &out, img.w, img.h, 3, rgb.data(), img.w * 3) != 0;
+}
+
 bool WritePng(const Image& img, const std::string& path) {
     std::vector<uint8_t> bytes;
     if (!EncodePng(img, bytes)) return false;

@@ -33,6 +33,8 @@ struct Image {
 
 bool WritePng(const Image& img, const std::string& path);
 bool EncodePng(const Image& img, std::vector<uint8_t>& out);
+/// 8-bit RGB, alpha dropped (screenshots of an opaque screen).
+bool EncodePngRgb(const Image& img, std::vector<uint8_t>& out);
 bool ReadPng(const std::string& path, Image& out);
 bool DecodePng(const uint8_t* data, size_t size, Image& out);
 
