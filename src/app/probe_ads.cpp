@@ -10,6 +10,7 @@
 #include "platform/ads/simulated_ad_network.h"
 #include "platform/core/scene.h"
 #include "platform/device/desktop_device.h"
+#include "platform/device/recording_device.h"
 #include "platform/store/prefs.h"
 #include "services/game_untils.h"
 
@@ -74,14 +75,15 @@ nlohmann::json Outcome(const MatchReport& report, AdFormat f, double since) {
 }
 }  // namespace
 
-nlohmann::json RunAdsProbe(uint32_t seed, AdMode mode, AdViewer viewer) {
+nlohmann::json RunAdsProbe(uint32_t seed, AdMode mode, AdViewer viewer, const std::string& configDir) {
     Prefs::SetCurrent(KeyValueStore::OpenInMemory());
     Scene scene(seed);
     nlohmann::json loads = nlohmann::json::array();
     AdNetworks* nets = InstallSimulatedAds(scene, mode, viewer);
     nets->primary = std::make_unique<WatchedNetwork>(std::move(nets->primary), scene, loads);
     auto* report = scene.AddSystem(std::make_unique<MatchReport>());
-    scene.AddSystem(std::make_unique<DesktopDevice>(scene));
+    if (configDir.empty()) scene.AddSystem(std::make_unique<DesktopDevice>(scene));
+    else scene.AddSystem(std::make_unique<RecordingDevice>("", configDir, false));
     GameUntils* ads = GameUntils::Instance(scene);
     ads->Init();
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -10,6 +11,7 @@
 
 namespace lb {
 
-nlohmann::json RunAdsProbe(uint32_t seed, AdMode mode, AdViewer viewer);
+/// `configDir` holds the remote-configuration file; empty: the user's ($XDG_CONFIG_HOME).
+nlohmann::json RunAdsProbe(uint32_t seed, AdMode mode, AdViewer viewer, const std::string& configDir = "");
 
 }  // namespace lb

@@ -164,11 +164,12 @@ void GameUntils::RequestBanner() {
 void GameUntils::ShowBanner() {
     bannerWanted_ = true;
     AdNetwork* net = Primary();
-    if (!bannerView || !net) {
+    if (!net) {
         Report(AdFormat::Banner, "none", "failed");
         return;
     }
-    if (bannerShown_) return;
+    // Not asked for yet (the network is still starting): it shows once it has loaded.
+    if (!bannerView || bannerShown_) return;
     if (!bannerView->IsLoaded()) {
         // Still loading: it shows when it arrives. Failed: there is none this run.
         if (bannerView->state == AdHandle::State::Failed) Report(AdFormat::Banner, "none", "failed");

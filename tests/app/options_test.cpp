@@ -52,6 +52,10 @@ TEST(Options, MalformedOptionsAreNamed) {
         {{"--window", "10x10"}, "--window"},
         {{"--data-dir", ""}, "--data-dir"},
         {{"--at", "nan"}, "--at"},
+        {{"--ads", "sometimes"}, "--ads"},
+        {{"--ad-viewer", "person"}, "--ad-viewer"},
+        {{"--ad-demo", "popup"}, "--ad-demo"},
+        {{"--at-real", "-1"}, "--at-real"},
     };
     for (const auto& c : cases) {
         auto r = ParseOptions(c.args);
@@ -72,4 +76,17 @@ TEST(Options, DateIsAStrictCalendarDay) {
         EXPECT_NE(r.error.find("--date"), std::string::npos) << bad;
     }
     EXPECT_NE(ParseOptions({"--date"}).error.find("--date"), std::string::npos);
+}
+
+TEST(Options, AdOptions) {
+    auto r = ParseOptions({"--ads", "flaky", "--ad-viewer", "skip", "--ad-demo", "banner", "--screenshot", "a.png",
+                           "--at-real", "4.5"});
+    ASSERT_TRUE(r.error.empty()) << r.error;
+    EXPECT_EQ(r.options.adsMode, "flaky");
+    EXPECT_EQ(r.options.adViewer, "skip");
+    EXPECT_EQ(r.options.adDemo, "banner");
+    EXPECT_FLOAT_EQ(r.options.screenshotAtReal, 4.5f);
+    EXPECT_LT(r.options.screenshotAt, 0) << "the real-time clock replaces the default game time";
+    EXPECT_EQ(ParseOptions({}).options.adsMode, "house");
+    EXPECT_TRUE(ParseOptions({}).options.adViewer.empty());
 }

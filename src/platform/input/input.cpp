@@ -29,7 +29,7 @@ float InputSystem::GetPadAxis(PadAxis a) const {
 
 float InputSystem::GetPadAxis(PadAxis a, int pad) const {
     const size_t i = static_cast<size_t>(a);
-    if (i >= kPadAxes || !ValidPad(pad)) return 0;
+    if (i >= kPadAxes || !ValidPad(pad) || blocked_) return 0;
     return ShapeAxis(a, axes_[pad][i]);
 }
 

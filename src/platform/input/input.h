@@ -111,8 +111,8 @@ public:
     /// Sticks -1..1 with the dead zone removed, y up positive; triggers 0..1.
     float GetPadAxis(PadAxis a) const;
     // One gamepad (0..3), for games where each pad is its own player.
-    bool GetPadButton(PadButton b, int pad) const { return ValidPad(pad) && padHeldBy_[pad][PadIndex(b)]; }
-    bool GetPadButtonDown(PadButton b, int pad) const { return ValidPad(pad) && padDownBy_[pad][PadIndex(b)]; }
+    bool GetPadButton(PadButton b, int pad) const { return !blocked_ && ValidPad(pad) && padHeldBy_[pad][PadIndex(b)]; }
+    bool GetPadButtonDown(PadButton b, int pad) const { return !blocked_ && ValidPad(pad) && padDownBy_[pad][PadIndex(b)]; }
     float GetPadAxis(PadAxis a, int pad) const;
     bool PadConnected(int pad) const { return ValidPad(pad) && padConnected_[pad]; }
     /// The product name of a connected pad ("" when none).
