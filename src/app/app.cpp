@@ -106,6 +106,9 @@ int RunApp(int argc, char** argv) {
     } catch (const ContentError& e) {
         std::cerr << "linebrawl: " << e.what() << '\n';
         return 1;
+    } catch (const std::exception& e) {
+        std::cerr << "linebrawl: stopped by an error: " << e.what() << '\n';
+        return 1;
     }
 }
 

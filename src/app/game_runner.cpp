@@ -24,6 +24,10 @@
 
 namespace lb {
 
+namespace {
+constexpr const char* kGameScene = "scenes/game";
+}  // namespace
+
 void BuildGameScene(Scene& scene, const Options& o) {
     auto* physics = scene.AddSystem(std::make_unique<PhysicsWorld>());
     physics->SetLayers(LayerMatrix::FromContent("physics/layers"));
@@ -38,7 +42,7 @@ void BuildGameScene(Scene& scene, const Options& o) {
     }
     // A script presses the buttons itself; --autoplay then only drives the stickman.
     if ((o.autostart || o.autoplay) && o.scriptPath.empty()) scene.AddSystem(std::make_unique<AutoStart>(o.autoplay));
-    scene.Instantiate(Content::GetTemplate("scenes/game"));
+    scene.Instantiate(Content::GetTemplate(kGameScene));
     if (Game::instance) Game::instance->autoplay = o.autoplay;
 }
 
@@ -88,6 +92,9 @@ int RunGame(const Options& options) {
     std::vector<ScriptStep> script;
     if (!o.scriptPath.empty() && !LoadScript(o.scriptPath, script)) return 2;
     const bool scripted = !o.scriptPath.empty();
+    // Every template and catalogue entry is read now, so bad content stops the game
+    // with one line naming the file and field before a window opens, not mid-match.
+    CheckTemplates(kGameScene);
     std::string dir = Prefs::ResolveDataDir(o.dataDir);
     Prefs::SetCurrent(KeyValueStore::Open(dir + "/" + Prefs::kStoreFileName));
     Device::SetTodayOverride(o.date);

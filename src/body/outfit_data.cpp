@@ -8,9 +8,10 @@ OutfitData OutfitData::FromContent(const ContentReader& r) {
     OutfitData o;
     o.id = r.RequireInt("id");
     o.name = r.String("name");
-    o.hpModifier = r.Int("hpModifier", 0);
-    o.speedModifier = r.Int("speedModifier", 0);
-    o.price = r.Int("price", 0);
+    // At -100 % a stickman would start each match dead, or never move.
+    o.hpModifier = r.IntIn("hpModifier", 0, -99, 1000);
+    o.speedModifier = r.IntIn("speedModifier", 0, -99, 1000);
+    o.price = r.IntIn("price", 0, 0, 1000000000);
     o.spriteName = r.String("spriteName");
     return o;
 }

@@ -30,11 +30,7 @@ std::vector<Weapon*>& AwakeWeapons() {
 Weapon_Attack_Type ReadAttackType(const ContentReader& r) {
     if (!r.Has("attackType")) r.Fail("attackType", "missing: expected Single, Multiple, Burst, Grenade or Bounce");
     const auto& v = r.At("attackType");
-    if (v.is_number_integer()) {
-        int t = v.get<int>();
-        if (t < 0 || t > 4) r.Fail("attackType", "expected 0 to 4");
-        return static_cast<Weapon_Attack_Type>(t);
-    }
+    if (v.is_number_integer()) return static_cast<Weapon_Attack_Type>(r.IntIn("attackType", 0, 0, 4));
     static const char* kNames[] = {"Single", "Multiple", "Burst", "Grenade", "Bounce"};
     std::string s = r.String("attackType");
     for (int i = 0; i < 5; ++i)

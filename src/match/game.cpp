@@ -58,6 +58,7 @@ void Game::Load(const ContentReader& r) {
     playerPrefab = r.TemplateRef("playerPrefab");
     mapPrefabs = r.TemplateList("mapPrefabs");
     weaponPool = r.TemplateList("weaponPool");
+    if (mapPrefabs.empty()) r.Fail("mapPrefabs", "at least one map");
     AllowComputer = r.Bool("AllowComputer", AllowComputer);
     playerColors = r.Colors("playerColors");
     if (playerColors.size() != kSlots) r.Fail("playerColors", "four colours, one per player slot");

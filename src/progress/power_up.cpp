@@ -26,7 +26,7 @@ PowerUp PowerUp::FromContent(const ContentReader& r) {
     else if (t == "Freeze") p.type = PowerUpType::Freeze;
     else r.Fail("type", "expected Heal, Immortal or Freeze");
     p.itemName = r.String("itemName");
-    p.price = r.Int("price", 0);
+    p.price = r.IntIn("price", 0, 0, 1000000000);
     p.desc = r.String("desc");
     p.sprName = r.String("sprName");
     return p;

@@ -37,6 +37,18 @@ void Storage::Load(const ContentReader& r) {
         weapons = cr.TemplateList("weapons");
     }
     for (const Template* t : r.TemplateList("weapons")) weapons.push_back(t);
+
+    // The shop and the match index these lists: none of them may be empty, and a
+    // weapon's id is its place in the catalogue.
+    if (weapons.empty()) r.Fail(r.Has("weaponsFile") ? "weaponsFile" : "weapons", "the weapon catalogue is empty");
+    if (outfits.empty()) r.Fail(r.Has("outfitsFile") ? "outfitsFile" : "outfits", "the outfit catalogue is empty");
+    for (size_t i = 0; i < weapons.size(); ++i) {
+        const nlohmann::json* w = weapons[i]->RootComponent("Weapon");
+        if (!w) throw ContentError("content/" + weapons[i]->Path() + ": a catalogue weapon needs a Weapon component");
+        ContentReader wr(*w, weapons[i]->Path(), "Weapon");
+        if (wr.Int("id", -1) != static_cast<int>(i))
+            wr.Fail("id", "must be " + std::to_string(i) + ", its place in the weapon catalogue");
+    }
 }
 
 void Storage::Awake() {

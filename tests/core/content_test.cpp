@@ -17,6 +17,8 @@ class Holder : public Component {
 public:
     LB_COMPONENT(Holder)
     float speed = 0;
+    int count = 0;
+    std::string label;
     Color color;
     GameObject* target = nullptr;
     Holder* other = nullptr;
@@ -25,6 +27,8 @@ public:
     void Load(const ContentReader& r) override {
         speed = r.Float("speed", 1);
         color = r.ColorValue("color");
+        count = r.Int("count", 0);
+        label = r.String("label");
         target = r.ObjectAt("target");
         other = r.ComponentAt<Holder>("other");
         curve = r.Curve("curve");
@@ -98,11 +102,26 @@ TEST_F(ContentTest, ErrorsNameFileAndField) {
         {R"({"name": "X", "components": [{"type": "Holder", "color": [1, 2]}]})", "color: expected a colour"},
         {R"({"name": "X", "components": [{"type": "Holder", "curve": [[1, 0], [0, 1]]}]})", "time order"},
         {R"({"name": "X", )", "not valid JSON"},
+        {R"({"name": "X", "components": [{"type": "Holder", "speed": 1e400}]})", "not valid JSON"},
+        {R"({"name": "X", "components": [{"type": "Holder", "speed": 1e300}]})", "speed: number out of range"},
+        {R"({"name": "X", "components": [{"type": "Holder", "color": [300, 0, 0]}]})", "color: expected a colour"},
+        {R"({"name": "X", "components": [{"type": "Holder", "count": 99999999999}]})", "count: integer out of range"},
+        {R"({"name": "X", "components": [{"type": "Holder", "count": -3000000000}]})", "count: integer out of range"},
+        {R"({"name": "X", "components": [{"type": "Holder", "label": "LONG"}]})", "label: text too long"},
+        {R"({"name": "X", "children": [DEEP]})", "nested more than"},
     };
     int i = 0;
     for (const auto& c : cases) {
         std::string file = "t/bad" + std::to_string(i++);
-        Write(file + ".json", c.json);
+        std::string json = c.json;
+        if (auto at = json.find("LONG"); at != std::string::npos) json.replace(at, 4, std::string(100000, 'n'));
+        if (auto at = json.find("DEEP"); at != std::string::npos) {
+            std::string deep;
+            for (int d = 0; d < 100000; ++d) deep += R"({"children": [)";
+            for (int d = 0; d < 100000; ++d) deep += "]}";
+            json.replace(at, 4, deep);
+        }
+        Write(file + ".json", json);
         Scene s;
         try {
             s.Instantiate(Content::GetTemplate(file));
@@ -115,6 +134,60 @@ TEST_F(ContentTest, ErrorsNameFileAndField) {
         EXPECT_EQ(s.ObjectCount(), 0u);  // nothing half-built is left behind
     }
     EXPECT_THROW(Content::GetTemplate("t/absent"), ContentError);
+}
+
+TEST_F(ContentTest, BaseCyclesAndUnreadableFilesAreOneContentError) {
+    Write("t/self.json", R"({"base": "t/self", "name": "A"})");
+    Write("t/ping.json", R"({"base": "t/pong", "name": "A"})");
+    Write("t/pong.json", R"({"base": "t/ping", "name": "B"})");
+    std::filesystem::create_directories(dir / "t" / "folder.json");
+    const std::pair<const char*, const char*> cases[] = {
+        {"t/self", "content/t/self.json: base: inheritance cycle content/t/self.json -> content/t/self.json"},
+        {"t/ping", "inheritance cycle content/t/ping.json -> content/t/pong.json -> content/t/ping.json"},
+        {"t/folder", "content/t/folder.json: not a file"},
+    };
+    for (const auto& [path, expect] : cases) {
+        try {
+            Content::GetTemplate(path);
+            ADD_FAILURE() << "no error for " << path;
+        } catch (const ContentError& e) {
+            EXPECT_NE(std::string(e.what()).find(expect), std::string::npos) << e.what();
+        }
+    }
+    // A failed read leaves nothing half-loaded behind: a fixed file reads.
+    Write("t/pong.json", R"({"name": "B"})");
+    EXPECT_EQ(Content::GetTemplate("t/ping").Json()["name"], "A");
+}
+
+namespace {
+class Referrer : public Component {
+public:
+    LB_COMPONENT(Referrer)
+    static inline int awakened = 0;
+    const Template* next = nullptr;
+    void Load(const ContentReader& r) override { next = r.TemplateRef("next"); }
+    void Awake() override { ++awakened; }
+};
+LB_REGISTER_COMPONENT(Referrer);
+}  // namespace
+
+TEST_F(ContentTest, CheckTemplatesLoadsEveryReachableTemplateWithoutWakingAny) {
+    // root -> a (referenced) -> b (referenced from a's component, only seen once a loads)
+    Write("t/root.json", R"({"name": "R", "components": [{"type": "Referrer", "next": "t/a"}]})");
+    Write("t/a.json", R"({"name": "A", "components": [{"type": "Referrer", "next": "t/b"}]})");
+    Write("t/b.json", R"({"name": "B", "components": [{"type": "Holder", "speed": "fast"}]})");
+    Referrer::awakened = 0;
+    try {
+        CheckTemplates("t/root");
+        ADD_FAILURE() << "the bad field two references away was not found";
+    } catch (const ContentError& e) {
+        EXPECT_NE(std::string(e.what()).find("content/t/b.json: B.components[0] (Holder).speed"), std::string::npos)
+            << e.what();
+    }
+    Write("t/b.json", R"({"name": "B", "components": [{"type": "Holder", "speed": 2}]})");
+    Content::ClearCache();
+    EXPECT_EQ(CheckTemplates("t/root"), 3u);
+    EXPECT_EQ(Referrer::awakened, 0);
 }
 
 TEST(Curve, LinearAndHermite) {

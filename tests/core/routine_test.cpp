@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include "platform/core/content.h"
+#include "platform/core/log.h"
 #include "platform/core/scene.h"
 
 using namespace lb;
@@ -50,6 +52,15 @@ public:
         StopAllRoutines();
         co_await NextFrame();
         log.push_back("never");
+    }
+    Routine Throws() {
+        co_await NextFrame();
+        log.push_back("throwing");
+        throw ContentError("content/weapons/pistol.json: damage: expected a number");
+    }
+    Routine CallsThrower() {
+        co_await Throws();
+        log.push_back("caller-after");
     }
     Routine Forever() {
         for (;;) {
@@ -179,4 +190,26 @@ TEST(Routines, InvokeCallsAfterDelay) {
     EXPECT_EQ(called, 0);
     s.RunFrames(2);
     EXPECT_EQ(called, 1);
+}
+
+TEST(Routines, ThrowingRoutineEndsAndPassesTheErrorOn) {
+    std::vector<std::string> logged;
+    Log::SetSink([&](LogLevel, std::string_view m) { logged.emplace_back(m); });
+    for (bool nested : {false, true}) {
+        Scene s;
+        auto* h = s.CreateObject("h")->AddComponent<Host>();
+        RoutineHandle r = h->StartRoutine(nested ? h->CallsThrower() : h->Throws());
+        RoutineHandle other = h->StartRoutine(h->Forever());
+        s.RunFrames(1);
+        // The frame that resumes it sees the error; the process goes on.
+        EXPECT_THROW(s.RunFrames(1), ContentError) << nested;
+        EXPECT_FALSE(r.IsRunning());
+        EXPECT_TRUE(other.IsRunning());
+        EXPECT_EQ(std::count(h->log.begin(), h->log.end(), "caller-after"), 0);
+        s.RunFrames(2);  // the scene still runs afterwards
+        EXPECT_EQ(s.Routines().RunningCount(), 1u);
+    }
+    Log::SetSink({});
+    ASSERT_EQ(logged.size(), 2u);
+    EXPECT_NE(logged[0].find("pistol.json: damage"), std::string::npos) << logged[0];
 }

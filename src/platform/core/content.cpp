@@ -1,9 +1,16 @@
 #include "platform/core/content.h"
 
+#include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
+#include <set>
 #include <sstream>
 
 #include "platform/core/registry.h"
@@ -17,6 +24,8 @@ struct Library {
     std::vector<std::string> overlays;
     std::map<std::string, std::unique_ptr<nlohmann::json>, std::less<>> json;
     std::map<std::string, std::unique_ptr<Template>, std::less<>> templates;
+    std::vector<std::string> loading;  // files whose "base" chain is being read, outermost first
+    std::set<std::string, std::less<>> referenced;  // templates handed out by template references
 };
 Library& Lib() {
     static Library lib;
@@ -60,6 +69,7 @@ const std::string& Content::Root() {
 }
 
 void Content::ClearCache() {
+    Lib().referenced.clear();
     Lib().templates.clear();
     Lib().json.clear();
 }
@@ -87,19 +97,70 @@ std::filesystem::path Locate(const std::string& key) {
 
 bool Content::Exists(std::string_view path) { return std::filesystem::exists(Locate(Normalise(path))); }
 
+namespace {
+// Limits well above any real content; past them a file is a mistake, and the
+// reader must not run out of memory or stack on it.
+constexpr std::uintmax_t kMaxFileBytes = 4u << 20;
+constexpr int kMaxNesting = 64;
+constexpr size_t kMaxBaseChain = 16;
+
+std::string ReadFile(const std::string& key, const std::filesystem::path& full) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(full, ec);
+    if (ec || !std::filesystem::exists(status))
+        throw ContentError("content/" + key + ": file not found (content root " + Content::Root() + ")");
+    if (!std::filesystem::is_regular_file(status)) throw ContentError("content/" + key + ": not a file");
+    const auto size = std::filesystem::file_size(full, ec);
+    if (!ec && size > kMaxFileBytes)
+        throw ContentError("content/" + key + ": file too large (" + std::to_string(size) + " bytes, at most " +
+                           std::to_string(kMaxFileBytes) + ")");
+    std::ifstream in(full, std::ios::binary);
+    if (!in) throw ContentError("content/" + key + ": cannot be read");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) throw ContentError("content/" + key + ": cannot be read");
+    if (text.size() > kMaxFileBytes) throw ContentError("content/" + key + ": file too large");
+    return text;
+}
+
+struct LoadingGuard {
+    std::vector<std::string>& stack;
+    ~LoadingGuard() { stack.pop_back(); }
+};
+}  // namespace
+
+nlohmann::json Content::ParseText(std::string_view text, const std::string& file) {
+    // Depth is bounded so that merging, copying and building a template cannot exhaust the stack.
+    auto limitDepth = [&](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+        if (depth > kMaxNesting)
+            throw ContentError("content/" + file + ": nested more than " + std::to_string(kMaxNesting) + " levels deep");
+        return true;
+    };
+    try {
+        return nlohmann::json::parse(text.begin(), text.end(), limitDepth, true, /*ignore_comments=*/true);
+    } catch (const ContentError&) {
+        throw;
+    } catch (const std::exception& e) {  // parse errors, and numbers beyond a double ("1e400")
+        throw ContentError("content/" + file + ": not valid JSON: " + e.what());
+    }
+}
+
 const nlohmann::json& Content::Json(std::string_view path) {
     std::string key = Normalise(path);
     auto& lib = Lib();
     if (auto it = lib.json.find(key); it != lib.json.end()) return *it->second;
-    auto full = Locate(key);
-    std::ifstream in(full);
-    if (!in) throw ContentError("content/" + key + ": file not found (content root " + Root() + ")");
-    nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(in, nullptr, true, /*ignore_comments=*/true);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw ContentError("content/" + key + ": not valid JSON: " + e.what());
+
+    if (auto it = std::find(lib.loading.begin(), lib.loading.end(), key); it != lib.loading.end()) {
+        std::string chain;
+        for (; it != lib.loading.end(); ++it) chain += "content/" + *it + " -> ";
+        throw ContentError("content/" + lib.loading.back() + ": base: inheritance cycle " + chain + "content/" + key);
     }
+    if (lib.loading.size() >= kMaxBaseChain)
+        throw ContentError("content/" + lib.loading.back() + ": base: more than " + std::to_string(kMaxBaseChain) +
+                           " templates deep");
+    lib.loading.push_back(key);
+    LoadingGuard guard{lib.loading};
+
+    nlohmann::json j = ParseText(ReadFile(key, Locate(key)), key);
     if (j.is_object() && j.contains("base")) {
         if (!j["base"].is_string()) throw ContentError("content/" + key + ": base: expected a template path");
         nlohmann::json merged = Json(j["base"].get<std::string>());
@@ -110,6 +171,13 @@ const nlohmann::json& Content::Json(std::string_view path) {
     auto& slot = lib.json[key];
     slot = std::make_unique<nlohmann::json>(std::move(j));
     return *slot;
+}
+
+std::vector<const Template*> Content::ReferencedTemplates() {
+    std::vector<const Template*> out;
+    for (auto& [key, t] : Lib().templates)
+        if (Lib().referenced.contains(key)) out.push_back(t.get());
+    return out;
 }
 
 const Template& Content::GetTemplate(std::string_view path) {
@@ -153,18 +221,72 @@ const nlohmann::json& ContentReader::At(std::string_view key) const {
     return *it;
 }
 
+namespace {
+constexpr size_t kMaxText = 4096;
+
+// A JSON number as a float, or nothing when it does not fit one (1e300 would become infinity).
+std::optional<float> AsFloat(const nlohmann::json& v) {
+    if (!v.is_number()) return std::nullopt;
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > FLT_MAX) return std::nullopt;
+    return static_cast<float>(d);
+}
+
+// A JSON integer as an int, or nothing when it is not one or would wrap.
+std::optional<int> AsInt(const nlohmann::json& v) {
+    if (v.is_number_unsigned()) {
+        const auto u = v.get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(INT_MAX)) return std::nullopt;
+        return static_cast<int>(u);
+    }
+    if (!v.is_number_integer()) return std::nullopt;
+    const auto i = v.get<std::int64_t>();
+    if (i < INT_MIN || i > INT_MAX) return std::nullopt;
+    return static_cast<int>(i);
+}
+
+std::string Shown(float f) {
+    std::ostringstream os;
+    os << f;
+    return os.str();
+}
+}  // namespace
+
 float ContentReader::Float(std::string_view key, float def) const {
     if (!Has(key)) return def;
     const auto& v = At(key);
     if (!v.is_number()) Fail(key, "expected a number");
-    return v.get<float>();
+    const auto f = AsFloat(v);
+    if (!f) Fail(key, "number out of range: " + v.dump());
+    return *f;
 }
 
 int ContentReader::Int(std::string_view key, int def) const {
     if (!Has(key)) return def;
     const auto& v = At(key);
     if (!v.is_number_integer()) Fail(key, "expected an integer");
-    return v.get<int>();
+    const auto i = AsInt(v);
+    if (!i) Fail(key, "integer out of range (" + std::to_string(INT_MIN) + " to " + std::to_string(INT_MAX) + "): " + v.dump());
+    return *i;
+}
+
+float ContentReader::FloatIn(std::string_view key, float def, float lo, float hi) const {
+    const float f = Float(key, def);
+    if (f < lo || f > hi) Fail(key, "must be from " + Shown(lo) + " to " + Shown(hi) + ", got " + Shown(f));
+    return f;
+}
+
+float ContentReader::PositiveFloat(std::string_view key, float def) const {
+    const float f = Float(key, def);
+    if (!(f > 0)) Fail(key, "must be greater than 0, got " + Shown(f));
+    return f;
+}
+
+int ContentReader::IntIn(std::string_view key, int def, int lo, int hi) const {
+    const int i = Int(key, def);
+    if (i < lo || i > hi)
+        Fail(key, "must be from " + std::to_string(lo) + " to " + std::to_string(hi) + ", got " + std::to_string(i));
+    return i;
 }
 
 bool ContentReader::Bool(std::string_view key, bool def) const {
@@ -178,7 +300,10 @@ std::string ContentReader::String(std::string_view key, std::string_view def) co
     if (!Has(key)) return std::string(def);
     const auto& v = At(key);
     if (!v.is_string()) Fail(key, "expected a string");
-    return v.get<std::string>();
+    const auto& text = v.get_ref<const std::string&>();
+    if (text.size() > kMaxText)
+        Fail(key, "text too long (" + std::to_string(text.size()) + " bytes, at most " + std::to_string(kMaxText) + ")");
+    return text;
 }
 
 float ContentReader::RequireFloat(std::string_view key) const {
@@ -195,10 +320,11 @@ std::string ContentReader::RequireString(std::string_view key) const {
 }
 
 namespace {
+// A list of numbers that each fit a float.
 bool NumberArray(const nlohmann::json& v, size_t minN, size_t maxN) {
     if (!v.is_array() || v.size() < minN || v.size() > maxN) return false;
     for (auto& e : v)
-        if (!e.is_number()) return false;
+        if (!AsFloat(e)) return false;
     return true;
 }
 }  // namespace
@@ -246,7 +372,9 @@ Color ContentReader::ColorValue(std::string_view key, Color def) const {
         if (!ParseHexColor(v.get<std::string>(), c)) Fail(key, "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
         return c;
     }
-    if (!NumberArray(v, 3, 4)) Fail(key, "expected a colour [r, g, b] or [r, g, b, a] in 0..255");
+    bool bytes = NumberArray(v, 3, 4);
+    for (size_t i = 0; bytes && i < v.size(); ++i) bytes = v[i].get<double>() >= 0 && v[i].get<double>() <= 255;
+    if (!bytes) Fail(key, "expected a colour [r, g, b] or [r, g, b, a] in 0..255");
     return Color::Bytes(v[0].get<int>(), v[1].get<int>(), v[2].get<int>(), v.size() > 3 ? v[3].get<int>() : 255);
 }
 
@@ -308,8 +436,9 @@ std::vector<int> ContentReader::Ints(std::string_view key) const {
     const auto& v = At(key);
     if (!v.is_array()) Fail(key, "expected a list of integers");
     for (auto& e : v) {
-        if (!e.is_number_integer()) Fail(key, "expected a list of integers");
-        out.push_back(e.get<int>());
+        const auto i = AsInt(e);
+        if (!i) Fail(key, "expected a list of integers (each within the int range)");
+        out.push_back(*i);
     }
     return out;
 }
@@ -321,6 +450,7 @@ std::vector<std::string> ContentReader::Strings(std::string_view key) const {
     if (!v.is_array()) Fail(key, "expected a list of strings");
     for (auto& e : v) {
         if (!e.is_string()) Fail(key, "expected a list of strings");
+        if (e.get_ref<const std::string&>().size() > kMaxText) Fail(key, "text too long");
         out.push_back(e.get<std::string>());
     }
     return out;
@@ -379,7 +509,9 @@ const Template* ContentReader::TemplateRef(std::string_view key) const {
     if (!Has(key)) return nullptr;
     std::string p = String(key);
     try {
-        return &Content::GetTemplate(p);
+        const Template* t = &Content::GetTemplate(p);
+        Lib().referenced.insert(t->Path());
+        return t;
     } catch (const ContentError& e) {
         Fail(key, std::string("template '") + p + "': " + e.what());
     }
@@ -390,6 +522,7 @@ std::vector<const Template*> ContentReader::TemplateList(std::string_view key) c
     for (auto& p : Strings(key)) {
         try {
             out.push_back(&Content::GetTemplate(p));
+            Lib().referenced.insert(out.back()->Path());
         } catch (const ContentError& e) {
             Fail(key, std::string("template '") + p + "': " + e.what());
         }
@@ -506,6 +639,33 @@ GameObject* Scene::Instantiate(const Template& tmpl, const Vec3& position, const
     }
     EndBatch();
     return root;
+}
+
+size_t CheckTemplates(std::string_view root) {
+    const Template& top = Content::GetTemplate(root);
+    Scene scratch;
+    // Inside one batch nothing wakes: Load runs, Awake never does, so checking leaves no trace.
+    scratch.BeginBatch();
+    std::set<const Template*> checked;
+    try {
+        // Nested templates are built inside their parent; each referenced one is
+        // built on its own, as the game creates it.
+        checked.insert(&top);
+        scratch.DestroyImmediate(scratch.Instantiate(top));
+        for (bool more = true; more;) {
+            more = false;
+            for (const Template* t : Content::ReferencedTemplates()) {
+                if (!checked.insert(t).second) continue;
+                more = true;  // loading may have read further templates
+                scratch.DestroyImmediate(scratch.Instantiate(*t));
+            }
+        }
+    } catch (...) {
+        scratch.EndBatch();
+        throw;
+    }
+    scratch.EndBatch();
+    return checked.size();
 }
 
 }  // namespace lb

@@ -65,10 +65,20 @@ public:
     static const Template& GetTemplate(std::string_view path);
     static bool Exists(std::string_view path);
     static void ClearCache();
+    /// Every template handed out by a template reference so far (each file once).
+    static std::vector<const Template*> ReferencedTemplates();
+    /// Parses JSON text as a content file; any error becomes a ContentError naming `file`.
+    static nlohmann::json ParseText(std::string_view text, const std::string& file);
     /// An extra folder searched before the root (tests add their own small templates).
     static void PushOverlay(std::string dir);
     static void PopOverlay();
 };
+
+/// Builds every template reachable from `root` (through template references and nested
+/// templates) once in a scratch scene, loading every component but waking none, so a bad
+/// field anywhere is reported now and not when that object first appears. Throws ContentError.
+/// Returns how many templates were checked.
+size_t CheckTemplates(std::string_view root);
 
 struct InstantiateContext;
 
@@ -84,8 +94,13 @@ public:
     std::string Where(std::string_view key) const;
     [[noreturn]] void Fail(std::string_view key, std::string_view message) const;
 
+    /// Numbers must fit their type: a float is finite, an int does not wrap.
     float Float(std::string_view key, float def) const;
     int Int(std::string_view key, int def) const;
+    /// The same, within [lo, hi] (an error names the field and the range).
+    float FloatIn(std::string_view key, float def, float lo, float hi) const;
+    float PositiveFloat(std::string_view key, float def) const;
+    int IntIn(std::string_view key, int def, int lo, int hi) const;
     bool Bool(std::string_view key, bool def) const;
     std::string String(std::string_view key, std::string_view def = "") const;
     Vec2 Vector2(std::string_view key, Vec2 def = {}) const;

@@ -1,5 +1,6 @@
 #include "platform/core/routine.h"
 
+#include "platform/core/log.h"
 #include "platform/core/scene.h"
 
 namespace lb {
@@ -70,6 +71,18 @@ void RoutineScheduler::Resume(const std::shared_ptr<RoutineState>& s) {
         auto root = std::exchange(s->root, {});
         root.destroy();
         s->done = true;
+    }
+    // A routine that throws is over; the error goes on to whoever runs the frame.
+    if (s->error) {
+        auto error = std::exchange(s->error, nullptr);
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+            Log::Error(Log::Cat("routine ended by an error: ", e.what()));
+        } catch (...) {
+            Log::Error("routine ended by an error");
+        }
+        std::rethrow_exception(error);
     }
 }
 

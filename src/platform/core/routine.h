@@ -34,6 +34,8 @@ struct RoutineState {
     bool done = false;
     bool stopped = false;
     bool running = false;
+    /// What a routine threw; the scheduler ends the routine and passes this on.
+    std::exception_ptr error;
 };
 
 class Routine {
@@ -48,7 +50,8 @@ public:
             bool await_ready() noexcept { return false; }
             std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept {
                 auto& p = h.promise();
-                if (p.parent) {
+                // A routine that threw ends as a whole: its caller does not go on.
+                if (p.parent && !(p.state && p.state->error)) {
                     p.state->leaf = p.parent;
                     return p.parent;
                 }
@@ -59,7 +62,10 @@ public:
         };
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
-        void unhandled_exception() { std::terminate(); }
+        void unhandled_exception() {
+            if (state) state->error = std::current_exception();
+            else throw;  // not started by a scheduler: the caller sees it directly
+        }
     };
     using Handle = std::coroutine_handle<promise_type>;
 
