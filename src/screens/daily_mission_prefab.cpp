@@ -24,11 +24,14 @@ void DailyMissionPrefab::Load(const ContentReader& r) {
         if (!r.Has(key)) r.Fail(key, "missing: every part of a mission row is needed");
     collectedColor = r.ColorValue("collectedColor", collectedColor);
     collectColor = r.ColorValue("collectColor", collectColor);
+    tappableSprite = r.String("tappableSprite", tappableSprite);
+    untappableSprite = r.String("untappableSprite", untappableSprite);
 }
 
 void DailyMissionPrefab::Awake() { BindButton(this, sprButton->gameObject(), [this] { CollectPrize(); }); }
 
 void DailyMissionPrefab::SetTappable(bool on) {
+    sprButton->SetSprite(on ? tappableSprite : untappableSprite);
     if (auto* b = sprButton->gameObject()->GetComponent<UIButton>()) b->SetEnabled(on);
 }
 

@@ -49,7 +49,7 @@ TEST_F(MissionsScreen, RowsShowProgressDoneAndCollectedAndPayOnce) {
     EXPECT_EQ(Text(Row(0, "Desc")), FormatText(TextTable::Shared().Get(k0->textKey, 0), {m0.AmountText()}));
     EXPECT_EQ(Text(Row(0, "Reward/Amount")), std::to_string(m0.Reward()));
     EXPECT_EQ(Text(Row(0, "Button/Progress")),
-              "[FF0000FF]2[-][ffffff]/" + std::to_string(static_cast<int>(m0.Amount())) + "[-]");
+              "[FF0000FF]2[-][FFFFFFFF]/" + std::to_string(static_cast<int>(m0.Amount())) + "[-]");
     EXPECT_FALSE(Tappable(0));
     EXPECT_EQ(Text(Row(1, "Button/Progress")), "Collect Reward");
     EXPECT_EQ(ColorOf(Row(1, "Button/Progress")), Color::Bytes(255, 234, 0, 255));
