@@ -25,6 +25,7 @@
 #include "screens/ui_localize.h"
 #include "screens/watch_video_continue.h"
 #include "services/game_untils.h"
+#include "services/goso.h"
 
 namespace lb {
 
@@ -288,12 +289,14 @@ void IngameUI::ToMenu() {
 }
 
 void IngameUI::RateNow() {
-    // The store link opens through the platform's sharing service once it exists.
-    Log::Info("results: rate the game");
+    if (GOSO* goso = scene().FindObjectOfType<GOSO>()) goso->Rate();
     SetPlayerRate(1);
     if (RateDialog) RateDialog->SetActive(false);
 }
 
-void IngameUI::ShareGame() { Log::Info("results: share the game's store page"); }
+void IngameUI::ShareGame() {
+    // The frame on screen goes along with the store link.
+    if (GOSO* goso = scene().FindObjectOfType<GOSO>()) goso->Share();
+}
 
 }  // namespace lb

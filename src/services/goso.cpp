@@ -41,6 +41,16 @@ Routine GOSO::ShareRoutine() {
     device->ShowShareSheet(path, AdSettings::Get().shareSubject, url);
 }
 
+void GOSO::ShareLink() {
+    DeviceLayer* device = DeviceLayer::Of(scene());
+    if (!device || !device->HasDisplay()) {
+        Log::Info("GOSO: no display, so no share sheet");
+        return;
+    }
+    MatchReport::Send(scene(), "share", {{"url", url}});
+    device->ShowShareSheet("", "", url);
+}
+
 void GOSO::Rate() {
     DeviceLayer* device = DeviceLayer::Of(scene());
     if (!device) {

@@ -21,6 +21,8 @@ public:
     void Share();
     /// Opens `url` with the desktop's URL handler.
     void Rate();
+    /// The share sheet with the store link alone (the results screen's share button).
+    void ShareLink();
 
     void Awake() override;
 

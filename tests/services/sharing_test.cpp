@@ -99,6 +99,15 @@ TEST_F(ShareTest, RateOpensTheStoreLink) {
     EXPECT_TRUE(reported);
 }
 
+TEST_F(ShareTest, ALinkShareSavesNoPicture) {
+    goso->ShareLink();
+    w.scene->RunFrames(1);
+    EXPECT_FALSE(std::filesystem::exists(File()));
+    ASSERT_EQ(w.device->shares.size(), 1u);
+    EXPECT_TRUE(w.device->shares[0].file.empty());
+    EXPECT_EQ(w.device->shares[0].text, AdSettings::Get().storeUrl);
+}
+
 TEST(DeviceLayer, OnlyPlainWebLinksAreOpenable) {
     for (const char* ok : {"https://a.example/x?y=1", "http://a.example"}) EXPECT_TRUE(IsOpenableUrl(ok)) << ok;
     for (const char* bad : {"file:///etc/passwd", "--help", "https://a b", "javascript:alert(1)", "https://a\n-b", ""})

@@ -126,7 +126,15 @@ void DesktopDevice::ShowShareSheet(const std::string& file, const std::string& s
     sheet->DontDestroyOnLoad();
     sheet_ = sheet;
     const std::string folder = std::filesystem::path(file).parent_path().string();
-    const std::string link = subject + " " + text;
+    const std::string link = subject.empty() ? text : subject + " " + text;
+    // Without a file it is a sheet for the link alone.
+    for (const char* path : {"Panel/Title", "Panel/File", "Panel/OpenFolder"})
+        if (GameObject* g = sheet->Find(path)) g->SetActive(!file.empty());
+    if (GameObject* g = sheet->Find("Panel/LinkTitle")) g->SetActive(file.empty());
+    if (GameObject* g = sheet->Find("Panel/CopyLink"); g && file.empty()) {
+        Vec3 p = g->transform().LocalPosition();
+        g->transform().SetLocalPosition({0, p.y, p.z});
+    }
     if (GameObject* g = sheet->Find("Panel/File"))
         if (auto* l = g->GetComponent<UILabel>()) l->SetText(file);
     auto button = [&](const char* path, std::function<void()> fn) {

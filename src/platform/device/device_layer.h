@@ -31,7 +31,7 @@ public:
     virtual bool OpenFolder(const std::string& path) = 0;
     virtual bool SetClipboard(const std::string& text) = 0;
     /// The desktop's share sheet for a saved file: a small panel that offers to open its
-    /// folder or copy "subject text" to the clipboard.
+    /// folder or copy "subject text" to the clipboard. An empty file shares the text alone.
     virtual void ShowShareSheet(const std::string& file, const std::string& subject, const std::string& text) = 0;
 };
 
