@@ -307,14 +307,16 @@ float StandingHeadOverHip() {
 /// a jump taken standing stays upright, lying (about 0), head down (negative) and a deep
 /// jackknife do not. A down spell runs over consecutive not-upright frames; death or freezing
 /// ends it. `airborne` is the share of counted frames not grounded, `upright_airborne` the
-/// upright share among those.
+/// upright share among those, `airborne_jumped` the share of airborne frames within 1.5 s of a
+/// jump (the rest are knocks, falls and standing on things that are not ground).
 nlohmann::json ProbeBrawl(uint32_t seed) {
     constexpr double kFightSeconds = 90;
     constexpr double kGiveUpSeconds = 600;
+    constexpr float kJumpedSeconds = 1.5f;  ///< airborne this soon after a jump counts as jumping
     const float standOffset = StandingHeadOverHip();
     // A fresh store each run, so saved progress does not change the fights.
     Prefs::SetCurrent(KeyValueStore::OpenInMemory());
-    long samples = 0, upright = 0, airborne = 0, airUpright = 0;
+    long samples = 0, upright = 0, airborne = 0, airUpright = 0, airJumped = 0;
     double fight = 0, longestDown = 0;
     bool finite = true;
     {
@@ -344,6 +346,7 @@ nlohmann::json ProbeBrawl(uint32_t seed) {
                 if (up) ++upright;
                 if (!h->isGrounded) {
                     ++airborne;
+                    if (h->sinceJumped < kJumpedSeconds) ++airJumped;
                     if (up) ++airUpright;
                 }
                 if (up) continue;
@@ -362,6 +365,7 @@ nlohmann::json ProbeBrawl(uint32_t seed) {
     out["upright"] = samples ? static_cast<double>(upright) / samples : 0.0;
     out["airborne"] = samples ? static_cast<double>(airborne) / samples : 0.0;
     out["upright_airborne"] = airborne ? static_cast<double>(airUpright) / airborne : 0.0;
+    out["airborne_jumped"] = airborne ? static_cast<double>(airJumped) / airborne : 0.0;
     out["longest_down_seconds"] = longestDown;
     out["finite"] = finite;
     return out;

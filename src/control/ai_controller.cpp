@@ -108,7 +108,9 @@ void AIController::Update() {
     }
 
     Random& random = scene().random;
-    if (random.Range(0, 1000) < kRandomJumpBelow || info->wallNormal != Vec3::Zero()) AIJump();
+    const bool randomJump = random.Range(0, 1000) < kRandomJumpBelow;
+    if (randomJump) AIJump();
+    else if (info->wallNormal != Vec3::Zero()) WallJump();
     if (info->isDemo && random.Range(0, 1000) <= kDemoJumpUpTo) AIJump();
 
     if (!specialTarget) {
@@ -121,8 +123,10 @@ void AIController::Update() {
             } else if (!Navigate(at)) {
                 ToTargetWeapon();
                 const Vec3 me = Body();
-                // Never into the underside of a platform: the route leads out from under it.
-                if (at.y > me.y && std::fabs(at.x - me.x) < punchRange && !CeilingAbove()) AIJump();
+                // Never into the underside of a platform (the route leads out from under it), and
+                // only for a weapon within a jump's reach that has come to rest.
+                if (at.y > me.y && std::fabs(at.x - me.x) < punchRange && !CeilingAbove() &&
+                    std::fabs(at.z - me.z) < kWeaponJumpReach && (!w->body || w->body->Velocity().y > -1.0f)) AIJump();
             }
         } else {
             const Vec3 at = BodyOf(targetEnemy.Get());
@@ -190,6 +194,7 @@ void AIController::ToTargetWeapon() {
     float s = mathf::Sign(w->transform().Position().z - Body().z);
     if (step) step->PlayRunAnimation();
     if (movement) movement->Move(s);
+    lastMove_ = s;
     CheckWallToJump(s);
 }
 
@@ -206,6 +211,7 @@ void AIController::KeepRangeWithStickman() {
     if (dz < range * (1 - rangeDelta) * m) dir = -1;
     else if (dz > range * (1 + rangeDelta) * m) dir = 1;
     const float move = dir * mathf::Sign(offset);
+    lastMove_ = move;
     if (move == 0) {
         if (step) step->StopRunAnimation();
         canAttack = true;
@@ -217,8 +223,22 @@ void AIController::KeepRangeWithStickman() {
     }
 }
 
-void AIController::CheckWallToJump(float /*side*/) {
-    if (info && info->sinceWall < kWallJumpWindow) AIJump();
+void AIController::CheckWallToJump(float side) {
+    // The side it runs: only a wall that way is in its way.
+    if (side != 0) lastMove_ = mathf::Sign(side);
+    if (info && info->sinceWall < kWallJumpWindow) WallJump();
+}
+
+void AIController::WallJump() {
+    if (!info) return;
+    // Only a wall in the way it runs, from the ground, once per landing: no climbing a wall hop
+    // after hop.
+    if (info->isGrounded && info->sinceJumped > kJumpInterval) wallJumped_ = false;
+    if (!info->isGrounded && info->sinceGrounded >= kJumpInterval) return;
+    const Vec3 n = info->wallNormal;
+    if (wallJumped_ || lastMove_ == 0 || (n != Vec3::Zero() && n.z * lastMove_ >= 0)) return;
+    AIJump();
+    if (info->sinceJumped <= 0) wallJumped_ = true;
 }
 
 void AIController::AIJump() {
@@ -244,7 +264,8 @@ void AIController::RefreshRoutes() {
 
 void AIController::RunTowards(float z) {
     if (step) step->PlayRunAnimation();
-    if (movement) movement->Move(mathf::Sign(z - Body().z));
+    lastMove_ = mathf::Sign(z - Body().z);
+    if (movement) movement->Move(lastMove_);
     canAttack = false;
 }
 
@@ -254,12 +275,15 @@ bool AIController::Navigate(const Vec3& goal) {
     if (!info || !info->mainRig) return false;
     if (climbing_ > 0) {
         climbing_ -= scene().time.DeltaTime();
-        if (info->isGrounded && info->sinceJumped > 2 * kJumpInterval) {
+        if (info->isGrounded && info->sinceJumped > kJumpInterval) {
             climbing_ = 0;
         } else {
             RunTowards(climbZ_);
-            // The air jump at the top of the first one.
-            if (info->mainRig->Velocity().y < 0.5f) AIJump();
+            // The air jump at the top of the first one, if that fell short of the platform.
+            if (!climbAirJumped_ && info->mainRig->Velocity().y < 0.5f && Body().y < climbTop_ + kStandingHip) {
+                AIJump();
+                if (info->sinceJumped <= 0) climbAirJumped_ = true;
+            }
             return true;
         }
     }
@@ -283,6 +307,8 @@ bool AIController::Navigate(const Vec3& goal) {
                 if (info->sinceJumped <= 0) {
                     climbing_ = kClimbSeconds;
                     climbZ_ = route.moveZ;
+                    climbAirJumped_ = false;
+                    climbTop_ = routes_.Surfaces()[route.surface].top;
                 }
             }
             return true;

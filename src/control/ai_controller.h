@@ -50,6 +50,8 @@ public:
     static constexpr float kForgetWeapon = 10.0f;  ///< a weapon given up on is left alone this long
     static constexpr float kCeilingReach = 2.6f;   ///< a platform this close overhead: no jumping
     static constexpr float kClimbSeconds = 1.6f;   ///< longest steering after a climbing jump
+    static constexpr float kWeaponJumpReach = 2.5f;  ///< along z: a weapon farther off is walked to first
+    static constexpr float kStandingHip = 1.1f;    ///< the main body's height over the feet, and a little
 
     // Own stickman (template references; found on the root when not named).
     CharacterInformation* info = nullptr;
@@ -91,7 +93,7 @@ public:
     void KeepRangeWithStickman();
     /// The opponent's jump request: one per 0.2 s, always straight up.
     void AIJump();
-    /// Jumps when a wall was touched recently; the side is not used.
+    /// Jumps when a wall on the side it runs was touched recently, from the ground.
     void CheckWallToJump(float side);
     /// Aims at the target's main body; the argument is not used.
     void AimTargetStickman(const Vec3& target);
@@ -122,11 +124,17 @@ private:
     float bestDistance_ = 0;
     float stalled_ = 0;
     int lastSurface_ = -1;
+    float lastMove_ = 0;  ///< the way it ran last frame (0: stood)
+    bool wallJumped_ = false;
     // A climbing jump in progress: steer here and take the air jump at the top.
     float climbing_ = 0;
     float climbZ_ = 0;
+    float climbTop_ = 0;
+    bool climbAirJumped_ = false;
 
     void RefreshRoutes();
+    /// A jump at a wall it runs into.
+    void WallJump();
     /// Runs towards a goal on another level; false when the plain rules should move instead.
     bool Navigate(const Vec3& goal);
     void RunTowards(float z);

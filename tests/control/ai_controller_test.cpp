@@ -407,3 +407,35 @@ TEST(AIControllerFight, ASpecialTargetOnlyAimsAndAttacks) {
     EXPECT_EQ(me.ai->targetEnemy.Get(), foe.info);
     EXPECT_LT(Vec3::Distance(me.Aim(), foe.Body()), 1e-4f);
 }
+
+// An opponent under a platform with a weapon on top walks out to the platform's end and climbs
+// up from there instead of jumping into the underside.
+TEST(AIControllerRoutes, TakesAWeaponFromThePlatformAboveIt) {
+    for (float start : {0.0f, 1.5f, -6.0f}) {
+        AiWorld w;
+        GameObject* shelf = w.scene->CreateObject("Shelf");
+        shelf->tag = "Ground";
+        shelf->transform().SetPosition({0, 2.35f, 0});  // underside 2.1, top 2.6
+        shelf->AddComponent<BoxCollider>()->size = {2, 0.5f, 5};
+        Brawler& me = w.Spawn(start);
+        Brawler& foe = w.Spawn(-14);
+        w.RegisterAll(0.3f);
+        w.Frames(1);
+        me.Activate();
+        foe.info->DeFreeze();
+        foe.ai->SetEnabled(false);
+        Weapon* up = w.DropWeapon({0, 2.8f, 0.8f});
+        up->body->SetKinematic(true);
+        float underside = 0;  // time spent with the head against the underside
+        bool taken = false;
+        for (int i = 0; i < 8 * 60 && !taken; ++i) {
+            w.Frames(1);
+            taken = me.fighting->hasWeapon();
+            const Vec3 head = me.info->headTransform->transform().Position();
+            if (std::fabs(head.z) < 2.5f && head.y > 1.8f && head.y < 2.1f) underside += kAiFrame;
+        }
+        EXPECT_TRUE(taken) << "start z " << start;
+        EXPECT_EQ(up->owner, me.info) << "start z " << start;
+        EXPECT_LT(underside, 0.5f) << "start z " << start;
+    }
+}

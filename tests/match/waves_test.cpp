@@ -219,6 +219,46 @@ TEST_F(Waves, BoxesFallBetweenMinusTenAndNine) {
     EXPECT_EQ(hi, 9);
 }
 
+TEST_F(Waves, AtMostTwelveBoxesAndTheOldestGoesOffFirst) {
+    Fight();
+    game->SpawnExplodingBoxCoro.Stop();
+    game->sinceSpawnBox = 0;
+    RoutineHandle boxes = GameTestAccess::StartBoxes(*game, 0.1f);
+    Ref<GameObject> first;
+    bool seen = false;
+    size_t most = 0;
+    for (int i = 0; i < 150; ++i) {
+        scene->RunFrames(1);
+        if (!seen && !game->createdBox.empty()) {
+            first = game->createdBox.front();
+            seen = true;
+        }
+        size_t alive = 0;
+        for (auto& b : game->createdBox)
+            if (b && !b->IsDestroying()) ++alive;
+        most = std::max(most, alive);
+        if (Count("box") == 13) EXPECT_FALSE(first && !first->IsDestroying()) << "the 13th box sets the first off";
+    }
+    boxes.Stop();
+    EXPECT_GE(Count("box"), 20u);
+    EXPECT_LE(most, 12u);
+    EXPECT_EQ(most, 12u);
+}
+
+TEST_F(Waves, NothingHarmsAfterTheWaveIsCleared) {
+    Fight();
+    Kill(1, 0);
+    Kill(2, 0);
+    Kill(3, -1);
+    ASSERT_EQ(Count("wave_cleared"), 1u);
+    // A blast, a bullet or a border in the slow motion changes nothing, for the living or the dead.
+    const float health = P(0)->characterHealth->currentHealth;
+    P(0)->characterHealth->TakeDamage(1000, nullptr, false);
+    EXPECT_TRUE(P(0)->isAlive);
+    EXPECT_FLOAT_EQ(P(0)->characterHealth->currentHealth, health);
+    EXPECT_EQ(Count("death"), 3u);
+}
+
 TEST_F(Waves, DebugKeysFinishTheOpponentsAndArmThePlayer) {
     auto* input = scene->AddSystem(std::make_unique<InputSystem>());
     Fight();
