@@ -34,10 +34,7 @@ void PlayAtCamera(Scene& scene, const std::string& clip, float volume) {
 
 bool SoundOptionOn() { return PersistenData::Sound(); }
 
-bool MenuLetsPlay(MenuVisualEffectController* /*menu*/) {
-    // The menu cannot say yet whether a panel covers its demonstration.
-    return true;
-}
+bool MenuLetsPlay(MenuVisualEffectController* menu) { return !menu || menu->CanPlaySound(); }
 
 void ReportRunProgress(const CharacterInformation& info, float amount) {
     Game* game = Game::instance;

@@ -23,6 +23,7 @@
 #include "progress/storage.h"
 #include "screens/ingame_ui.h"
 #include "screens/menu_ui.h"
+#include "screens/pause_panel.h"
 #include "screens/backpack_ui.h"
 #include "screens/placeholders.h"
 #include "services/game_untils.h"
@@ -75,6 +76,7 @@ void Game::Load(const ContentReader& r) {
     dailyMission = r.Has("dailyMission") ? r.ComponentAt<DailyMissionController>("dailyMission") : nullptr;
     watchToContinue = r.Has("watchToContinue") ? r.ComponentAt<WatchVideoContinue>("watchToContinue") : nullptr;
     shopcoin = r.Has("shopcoin") ? r.ComponentAt<ShopCoinUI>("shopcoin") : nullptr;
+    pauseUI = r.Has("pauseUI") ? r.ComponentAt<PausePanel>("pauseUI") : nullptr;
     damageDisplay = r.Has("damageDisplay") ? r.ComponentAt<ShowDamage>("damageDisplay") : nullptr;
     mapBackground = r.Has("mapBackground") ? r.ComponentAt<Backdrop>("mapBackground") : nullptr;
     lbLevelOutMenu = r.ObjectAt("lbLevelOutMenu");
@@ -134,6 +136,8 @@ void Game::LoadMenu(bool start) {
     if (shopcoin) shopcoin->Show();
     StopAllRoutines();
     ClearOlds();
+    // The match's controls go with the match (the pause panel's Menu resumes before leaving).
+    if (playerController) playerController->HideController(true);
     if (menuUI) menuUI->Show();
     if (ingameUI) ingameUI->Hide();
     if (visualEffect) visualEffect->Show(true);
@@ -426,12 +430,17 @@ void Game::ShowLevelProgress(float current, float target) {
 void Game::PauseGame() {
     scene().time.timeScale = 0;
     if (playerController) playerController->HideController(true);
+    paused_ = true;
+    if (pauseUI) pauseUI->Show();
     MatchReport::Send(scene(), "pause");
 }
 
 void Game::ResumeGame() {
     scene().time.timeScale = 1;
-    if (playerController) playerController->ShowController();
+    // The results' Replay and Menu resume too: the controls come back only into a paused fight.
+    if (playerController && paused_) playerController->ShowController();
+    paused_ = false;
+    if (pauseUI) pauseUI->Hide();
     MatchReport::Send(scene(), "resume");
 }
 

@@ -26,6 +26,7 @@ class MenuVisualEffectController;
 class DailyMissionController;
 class WatchVideoContinue;
 class ShopCoinUI;
+class PausePanel;
 class ShowDamage;
 class Backdrop;
 class TweenPosition;
@@ -64,6 +65,7 @@ public:
     DailyMissionController* dailyMission = nullptr;
     WatchVideoContinue* watchToContinue = nullptr;
     ShopCoinUI* shopcoin = nullptr;
+    PausePanel* pauseUI = nullptr;  ///< the pause panel over the frozen match
     ShowDamage* damageDisplay = nullptr;
     std::vector<Color> playerColors;
     std::vector<std::string> bgSprites;
@@ -119,6 +121,8 @@ public:
     /// The wave or match is decided: from now on no hit, hazard or blast changes anybody's
     /// health (until each stickman's next respawn), boxes stop falling and projectiles go.
     void StopHarm();
+    /// The wave has no opponent left: the level is won, or the next wave begins.
+    void WaveCleared();
 
     // Engine callbacks.
     void Load(const ContentReader& r) override;
@@ -134,6 +138,8 @@ public:
     bool InMenu() const { return inMenu_; }
     /// The match has ended and its results are up; a replay or the menu comes next.
     bool MatchOver() const { return matchOver_; }
+    /// PauseGame froze the match and ResumeGame has not come yet.
+    bool Paused() const { return paused_; }
     CharacterInformation* Player() const;
     std::vector<CharacterInformation*> LivePlayers() const;
 
@@ -165,6 +171,7 @@ private:
     bool waitingForTouch_ = false;
     bool inMenu_ = false;
     bool matchOver_ = false;
+    bool paused_ = false;
 };
 
 }  // namespace lb

@@ -52,12 +52,18 @@ void Game::OnStickmanDie(CharacterInformation* caller, CharacterInformation* att
     if (callingEndGame) return;
     if (playingMode != GameplayMode::QUICK_PLAY) return;
     if (caller == player) {
+        // The wave was cleared before this death: the next wave brings the player back.
+        if (nextGameCoro.IsRunning()) return;
         Invoke([this] { ShowCallRespawn(); }, kRespawnOfferDelay);
         return;
     }
     if (!player || !player->isAlive) return;
     gameSession->EnemyDie(attacker != nullptr && attacker == player);
     if (AlivePlayers() > 1) return;
+    WaveCleared();
+}
+
+void Game::WaveCleared() {
     MatchReport::Send(scene(), "wave_cleared", {{"points", gameSession->CurrentLevelPoint()}});
     StopHarm();
     if (gameSession->IsCompleted()) {
@@ -87,6 +93,11 @@ void Game::Revie() {
     if (watchToContinue) watchToContinue->HidePanel();
     for (auto& p : players)
         if (p) p->DeFreeze();
+    // The last opponents died while the player lay dead: no death is left to judge the wave.
+    CharacterInformation* player = Player();
+    if (player && player->isAlive && AlivePlayers() <= 1 && !callingEndGame && !endgameCoro.IsRunning() &&
+        !nextGameCoro.IsRunning())
+        WaveCleared();
 }
 
 void Game::DestroyProjectiles() { Bullet::DestroyAll(scene()); }
@@ -155,6 +166,12 @@ void Game::StopHarm() {
 
 void Game::EndGame() {
     StopHarm();
+    // A match that ends while the next wave is being prepared must not start that wave.
+    if (nextGameCoro.IsRunning()) {
+        nextGameCoro.Stop();
+        scene().time.timeScale = 1;
+        scene().time.fixedDeltaTime = kNormalStep;
+    }
     for (auto& p : players)
         if (p) p->DeFreeze();
     if (isWinQuickPlay) {
