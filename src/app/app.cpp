@@ -13,6 +13,7 @@
 #include "platform/core/content.h"
 #include "platform/render/art/app_icon.h"
 #include "platform/store/prefs_cli.h"
+#include "progress/persisted_keys.h"
 
 namespace lb {
 
@@ -73,7 +74,7 @@ int RunProbe(const std::vector<std::string>& args) {
 int RunApp(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "prefs")
-        return RunPrefsCommand({args.begin() + 1, args.end()}, std::cout, std::cerr);
+        return RunPrefsCommand({args.begin() + 1, args.end()}, std::cout, std::cerr, PersistedKeys());
     if (!args.empty() && args[0] == "probe") return RunProbe({args.begin() + 1, args.end()});
     if (!args.empty() && args[0] == "icon") {
         if (args.size() != 2) {

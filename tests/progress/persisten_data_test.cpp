@@ -6,6 +6,7 @@
 
 #include "platform/device/local_date.h"
 #include "platform/store/prefs.h"
+#include "progress/persisted_keys.h"
 #include "progress/persisten_data.h"
 #include "progress/power_up.h"
 
@@ -114,4 +115,39 @@ TEST_F(FreshStore, PowerUpKeysAndAmounts) {
     EXPECT_EQ(freeze.Amount(), 0);
     freeze.SetAmount(2);
     EXPECT_EQ(Prefs::Current().GetInt("PowerUpFreeze", 0), 2);
+}
+
+// `linebrawl prefs` shows defaults from the key table: they must be what the
+// game's readers return on a fresh install, under the keys the readers use.
+TEST_F(FreshStore, KeyTableDefaultsAreWhatTheGameReads) {
+    struct Reader {
+        const char* key;
+        int (*read)();
+    };
+    const Reader readers[] = {
+        {"Sound", [] { return int(PersistenData::Sound()); }},
+        {"Music", [] { return int(PersistenData::Music()); }},
+        {"Language", [] { return PersistenData::Language(); }},
+        {"UserCoin", [] { return PersistenData::Coin(); }},
+        {"HealPowerUps", [] { return PersistenData::HealPowerUps(); }},
+        {"ImmoPowerUps", [] { return PersistenData::ImmoPowerUps(); }},
+        {"FreezePowerUps", [] { return PersistenData::FreezePowerUps(); }},
+        {"UsingOutfit", [] { return PersistenData::UsingOutfit(); }},
+        {"UsingWeapon", [] { return PersistenData::UsingWeapon(); }},
+        {"Weapon7", [] { return PersistenData::GetWeaponLevel(7); }},
+        {"Outfit2", [] { return PersistenData::GetOutfitLevel(2); }},
+    };
+    for (const Reader& r : readers) {
+        const PrefsKey* k = FindPrefsKey(PersistedKeys(), r.key);
+        ASSERT_NE(k, nullptr) << r.key;
+        EXPECT_EQ(k->type, KeyValueStore::Entry::Type::Int) << r.key;
+        EXPECT_EQ(k->number, r.read()) << r.key;
+        Prefs::Current().SetInt(r.key, 1 - static_cast<int>(k->number));  // the reader sees this very key
+        EXPECT_NE(k->number, r.read()) << r.key;
+    }
+    const PrefsKey* day = FindPrefsKey(PersistedKeys(), "DailyRewardDay");
+    ASSERT_NE(day, nullptr);
+    Prefs::SetCurrent(KeyValueStore::OpenInMemory());
+    Prefs::Current().SetString("DailyRewardDay", std::string(day->text));
+    EXPECT_EQ(PersistenData::DailyRewardDay(), (LocalDate{1990, 1, 1}));
 }

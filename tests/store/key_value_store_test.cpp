@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -101,8 +102,9 @@ TEST_F(KeyValueStoreTest, EdgeValuesAndKeysRoundTripThroughTheFile) {
     EXPECT_EQ(store->GetInt("int.max", 0), INT_MAX);
     EXPECT_EQ(store->GetInt("int.min", 0), INT_MIN);
     EXPECT_EQ(store->GetFloat("float.tiny", 0), std::numeric_limits<float>::denorm_min());
-    EXPECT_EQ(store->GetFloat("float.inf", 0), -std::numeric_limits<float>::infinity());
-    EXPECT_TRUE(std::isnan(store->GetFloat("float.nan", 0)));
+    // Not finite: never stored (NaN would come back as NULL), the default reads.
+    EXPECT_FALSE(store->HasKey("float.inf"));
+    EXPECT_FALSE(store->HasKey("float.nan"));
     EXPECT_EQ(store->GetFloat("float.third", 0), 1.0f / 3.0f);
     EXPECT_TRUE(store->HasKey("str.empty"));
     EXPECT_EQ(store->GetString("str.empty", "d"), "");
@@ -111,8 +113,9 @@ TEST_F(KeyValueStoreTest, EdgeValuesAndKeysRoundTripThroughTheFile) {
     EXPECT_EQ(store->GetInt("", 0), 42);
     EXPECT_EQ(store->GetInt(nul, 0), 5);
     EXPECT_EQ(store->GetInt("a", 0), 0);
-    EXPECT_EQ(store->All().size(), 11u);
-    EXPECT_TRUE(logs_.empty());
+    EXPECT_EQ(store->All().size(), 9u);
+    ASSERT_EQ(logs_.size(), 2u);  // one line for each refused write
+    EXPECT_NE(logs_[0].second.find("'float.inf' was not saved"), std::string::npos) << logs_[0].second;
 }
 
 TEST_F(KeyValueStoreTest, KeysWithSqlMetacharactersAreJustKeys) {
@@ -240,11 +243,30 @@ std::string ValidHeaderThenGarbage() {
     return bytes;
 }
 
+// A sound SQLite file whose kv table is not the store's.
+std::string DatabaseFrom(const char* sql) {
+    char tmpl[] = "/tmp/lb-shape-XXXXXX";
+    const int fd = mkstemp(tmpl);
+    close(fd);
+    sqlite3* db = nullptr;
+    sqlite3_open(tmpl, &db);
+    sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    std::ifstream in(tmpl, std::ios::binary);
+    std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    fs::remove(tmpl);
+    return bytes;
+}
+
 INSTANTIATE_TEST_SUITE_P(Payloads, CorruptStoreTest,
                          ::testing::Values(CorruptCase{"text", "this is not a database at all\n"},
                                            CorruptCase{"truncated_header", "SQLite for"},
                                            CorruptCase{"one_byte", "x"},
-                                           CorruptCase{"header_then_garbage", ValidHeaderThenGarbage()}),
+                                           CorruptCase{"header_then_garbage", ValidHeaderThenGarbage()},
+                                           CorruptCase{"kv_with_other_columns",
+                                                       DatabaseFrom("CREATE TABLE kv(a, b); INSERT INTO kv VALUES(1, 2)")},
+                                           CorruptCase{"kv_without_key",
+                                                       DatabaseFrom("CREATE TABLE kv(key, type, value)")}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Damaged pages behind a valid header, with the latest commits still in the
@@ -357,6 +379,70 @@ TEST_F(KeyValueStoreTest, FullDiskKeepsValuesAndResumesSavingWhenSpaceReturns) {
     auto reopened = KeyValueStore::Open(path);
     EXPECT_EQ(reopened->GetInt("before", 0), 1);
     EXPECT_EQ(reopened->GetInt("after", 0), 2);
+}
+
+// Values an outside tool put in the file: a 64-bit number under an int key,
+// text tagged as an int, NULL tagged as a float, a float read as an int. Each
+// reads as the default, with one warning per key however often it is read.
+TEST_F(KeyValueStoreTest, ValuesThatDoNotFitTheirTypeReadAsDefaultsWithOneWarningPerKey) {
+    const std::string path = Path("store.db");
+    KeyValueStore::Open(path)->SetFloat("ratio", 2.5f);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "INSERT INTO kv VALUES('UserCoin', 0, 99999999999), ('text', 0, 'abc'), "
+                           "('nothing', 1, NULL), ('ok', 0, 7)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+
+    auto store = KeyValueStore::Open(path);
+    for (int twice = 0; twice < 2; ++twice) {
+        EXPECT_EQ(store->GetInt("UserCoin", 3), 3);  // not 1215752191
+        EXPECT_EQ(store->GetInt("text", 4), 4);
+        EXPECT_EQ(store->GetFloat("nothing", 0.5f), 0.5f);
+        EXPECT_EQ(store->GetInt("ratio", 6), 6);
+        EXPECT_EQ(store->GetInt("ok", 0), 7);
+    }
+    ASSERT_EQ(LogCount(LogLevel::Warning), 4);
+    EXPECT_NE(logs_[0].second.find("'UserCoin' holds a value that is not an int; reading the default 3"),
+              std::string::npos)
+        << logs_[0].second;
+    EXPECT_NE(logs_[3].second.find("'ratio' holds a float where the game reads an int"), std::string::npos)
+        << logs_[3].second;
+    // The listing shows what can be read and leaves out the rest.
+    std::vector<std::string> keys;
+    for (const auto& e : store->All()) keys.push_back(e.key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"ok", "ratio"}));
+}
+
+// A folder where SQLite cannot create the -wal and -shm files a WAL store needs
+// (a read-only folder, or a full disk): the saved values still show, and the
+// one log line says that this run's changes are not kept.
+TEST_F(KeyValueStoreTest, UnwritableFolderShowsTheSavedProgress) {
+    const std::string path = Path("store.db");
+    {
+        auto store = KeyValueStore::Open(path);
+        store->SetInt("UserCoin", 777);
+        store->SetString("MissionDay", "5:3:2026");
+    }
+    // Directories where the files must go block them for any user, root included.
+    fs::create_directory(path + "-wal");
+    fs::create_directory(path + "-shm");
+    const std::string before = ReadFile(path);
+
+    auto store = KeyValueStore::Open(path);
+    EXPECT_TRUE(store->Degraded());
+    EXPECT_EQ(store->GetInt("UserCoin", 0), 777);
+    EXPECT_EQ(store->GetString("MissionDay", ""), "5:3:2026");
+    store->SetInt("UserCoin", 800);  // this run goes on with it
+    EXPECT_EQ(store->GetInt("UserCoin", 0), 800);
+    EXPECT_EQ(store->All().size(), 2u);
+    ASSERT_EQ(logs_.size(), 1u);
+    EXPECT_NE(logs_[0].second.find("showing the saved progress, but changes will not be kept"), std::string::npos)
+        << logs_[0].second;
+    store.reset();
+    EXPECT_EQ(ReadFile(path), before);
 }
 
 }  // namespace

@@ -99,6 +99,7 @@ TEST_F(PrefsCliTest, SetGetListReset) {
     EXPECT_EQ(out_.str(), "Red Stick: \"one\"\n");
     EXPECT_EQ(Run({"get", "nope"}), 1);
     EXPECT_EQ(out_.str(), "");
+    EXPECT_EQ(err_.str(), "prefs: no such key 'nope'\n");
 
     EXPECT_EQ(Run({"list"}), 0);
     EXPECT_EQ(out_.str(), R"({"coins":-5,"empty":"","name":"Red Stick: \"one\"","volume":0.1})" "\n");
@@ -136,7 +137,13 @@ TEST_F(PrefsCliTest, MalformedCommandLinesExitTwoNamingTheProblem) {
         {{"set", "k", "5"}, "'5'"},
         {{"set", "k", "int:"}, "'int:'"},
         {{"set", "k", "int:1.5"}, "'int:1.5'"},
-        {{"set", "k", "int:99999999999"}, "'int:99999999999'"},
+        {{"set", "k", "int:99999999999"}, "'int:99999999999' (outside the int range)"},
+        {{"set", "k", "float:nan"}, "'float:nan' (not a finite number)"},
+        {{"set", "k", "float:inf"}, "'float:inf'"},
+        {{"set", "k", "float:-infinity"}, "'float:-infinity'"},
+        {{"set", "k", "float:1e39"}, "'float:1e39' (outside the float range)"},
+        {{"set", "k", "float:0x10"}, "'float:0x10'"},
+        {{"set", "k", "int: 5"}, "'int: 5'"},
         {{"set", "k", "float:abc"}, "'float:abc'"},
         {{"set", "k", "float:1.5x"}, "'float:1.5x'"},
         {{"set", "k", "bool:true"}, "'bool:true'"},
@@ -167,6 +174,45 @@ TEST_F(PrefsCliTest, UnwritableStoreFailsTheCommand) {
     std::ostringstream out, err;
     EXPECT_EQ(RunPrefsCommand({"set", "k", "int:1", "--data-dir", Path("blocker")}, out, err), 1);
     EXPECT_NE(err.str().find("could not save"), std::string::npos);
+}
+
+// The caller's table of keys: absent ones read their default, a value of the
+// wrong type is refused, numbered keys match their prefix and a decimal id.
+TEST_F(PrefsCliTest, KnownKeysShowTheirDefaultsAndRefuseOtherTypes) {
+    const PrefsKey known[] = {
+        PrefsKey::Int("Coins", 0),
+        PrefsKey::Float("Pace", 60),
+        PrefsKey::String("Day", "1:1:1970"),
+        PrefsKey::Int("Weapon", -1).Numbered(),
+    };
+    auto run = [&](std::vector<std::string> args) {
+        args.insert(args.end(), {"--data-dir", dir_});
+        out_.str("");
+        err_.str("");
+        return RunPrefsCommand(args, out_, err_, known);
+    };
+    EXPECT_EQ(run({"get", "Coins"}), 0);
+    EXPECT_EQ(out_.str(), "0\n");
+    EXPECT_NE(err_.str().find("not stored"), std::string::npos);
+    EXPECT_EQ(run({"get", "Weapon12"}), 0);
+    EXPECT_EQ(out_.str(), "-1\n");
+    EXPECT_EQ(run({"get", "Day"}), 0);
+    EXPECT_EQ(out_.str(), "1:1:1970\n");
+    for (const char* unknown : {"Weapon", "Weapon-1", "Weapon01", "Weaponx", "Nope"}) {
+        EXPECT_EQ(run({"get", unknown}), 1) << unknown;
+        EXPECT_EQ(err_.str(), std::string("prefs: no such key '") + unknown + "'\n");
+    }
+
+    EXPECT_EQ(run({"set", "Coins", "float:5"}), 2);
+    EXPECT_NE(err_.str().find("'Coins' holds int values"), std::string::npos) << err_.str();
+    EXPECT_EQ(run({"set", "Weapon3", "str:x"}), 2);
+    EXPECT_EQ(run({"set", "Coins", "int:250"}), 0);
+    EXPECT_EQ(run({"set", "Weapon3", "int:2"}), 0);
+    EXPECT_EQ(run({"set", "Other", "str:free"}), 0);  // unknown keys take any type
+
+    EXPECT_EQ(run({"list"}), 0);
+    EXPECT_EQ(out_.str(),
+              R"({"Coins":250,"Day":{"default":"1:1:1970"},"Other":"free","Pace":{"default":60.0},"Weapon3":2})" "\n");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <sstream>
 #include <system_error>
 
 #include "platform/core/log.h"
@@ -20,6 +21,9 @@ namespace {
 
 constexpr char kMemory[] = ":memory:";
 constexpr int kReadWrite = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+// No declared type on `value`, so ints, reals and text keep their storage class.
+constexpr char kCreateTable[] =
+    "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID";
 
 bool IsCorruption(int rc) {
     rc &= 0xff;
@@ -36,6 +40,50 @@ bool HasForeignHeader(const std::string& path) {
     const std::streamsize n = in.gcount();
     if (n == 0) return false;  // an empty file is a new database
     return n < 16 || std::memcmp(magic, "SQLite format 3", 16) != 0;
+}
+
+// A file URI for `path` that opens it read-only and unchanging: SQLite then
+// needs neither -wal nor -shm beside it, which a read-only folder cannot hold.
+std::string ImmutableUri(const std::string& path) {
+    std::string uri = "file:";
+    char hex[4];
+    for (unsigned char c : path) {
+        if (c == '%' || c == '?' || c == '#' || c < 0x21 || c >= 0x7f) {
+            std::snprintf(hex, sizeof hex, "%%%02X", c);
+            uri += hex;
+        } else {
+            uri += static_cast<char>(c);
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+// The kv table must be the store's own (key, type, value), else nothing can be read or written.
+int ShapeCheck(sqlite3* db) {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT name, pk FROM pragma_table_info('kv') ORDER BY cid", -1, &st, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    const char* expect[] = {"key", "type", "value"};
+    int n = 0;
+    bool ok = true;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const char* name = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        const int pk = sqlite3_column_int(st, 1);
+        ok = ok && n < 3 && name && std::strcmp(name, expect[n]) == 0 && (pk == 1) == (n == 0);
+        ++n;
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) return rc;
+    return ok && (n == 3 || n == 0) ? SQLITE_OK : SQLITE_CORRUPT;  // none: not created yet
+}
+
+const char* TypeName(Type t) {
+    switch (t) {
+        case Type::Int: return "an int";
+        case Type::Float: return "a float";
+        case Type::String: return "a string";
+    }
+    return "a value";
 }
 
 // Renames a corrupt store (and its -wal/-shm, which must not be replayed into
@@ -94,21 +142,35 @@ std::optional<Type> TagAt(sqlite3_stmt* st, int col) {
     return static_cast<Type>(tag);
 }
 
-void ValueAt(sqlite3_stmt* st, int col, Type type, KeyValueStore::Entry& out) {
+// Reads a value of the tagged type; false when the column holds something the
+// game never writes under that tag (another storage class, an int beyond 32
+// bits, a float that is not finite), which an outside tool may have put there.
+bool ValueAt(sqlite3_stmt* st, int col, Type type, KeyValueStore::Entry& out) {
     out.type = type;
+    const int cls = sqlite3_column_type(st, col);
     switch (type) {
-        case Type::Int: out.i = static_cast<int>(sqlite3_column_int64(st, col)); break;
-        case Type::Float:
-            // SQLite stores NaN as NULL.
-            out.f = sqlite3_column_type(st, col) == SQLITE_NULL ? std::numeric_limits<float>::quiet_NaN()
-                                                                : static_cast<float>(sqlite3_column_double(st, col));
-            break;
+        case Type::Int: {
+            if (cls != SQLITE_INTEGER) return false;
+            const sqlite3_int64 v = sqlite3_column_int64(st, col);
+            if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return false;
+            out.i = static_cast<int>(v);
+            return true;
+        }
+        case Type::Float: {
+            if (cls != SQLITE_FLOAT && cls != SQLITE_INTEGER) return false;
+            const double v = sqlite3_column_double(st, col);
+            if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max()) return false;
+            out.f = static_cast<float>(v);
+            return true;
+        }
         case Type::String: {
+            if (cls != SQLITE_TEXT) return false;
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
             out.s.assign(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(st, col)));
-            break;
+            return true;
         }
     }
+    return false;
 }
 
 }  // namespace
@@ -116,30 +178,35 @@ void ValueAt(sqlite3_stmt* st, int col, Type type, KeyValueStore::Entry& out) {
 KeyValueStore::KeyValueStore(std::string path) : path_(std::move(path)) {}
 KeyValueStore::~KeyValueStore() { Disconnect(); }
 
-std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& dbPath) {
+std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& dbPath, Sync sync) {
     std::unique_ptr<KeyValueStore> store(new KeyValueStore(dbPath));
     std::error_code ec;
     const fs::path parent = fs::path(dbPath).parent_path();
     if (!parent.empty()) fs::create_directories(parent, ec);  // a failure shows up as the open failing
 
-    int rc = store->Connect(dbPath, kReadWrite);
+    int rc = store->Connect(dbPath, kReadWrite, sync);
     if (IsCorruption(rc)) {
         store->Disconnect();
         const std::string aside = MoveAside(dbPath);
         if (!aside.empty()) {
-            Log::Warn(Log::Cat("store: '", dbPath, "' is corrupt or not a database; moved it to '", aside,
+            Log::Warn(Log::Cat("store: '", dbPath, "' is corrupt or not a store; moved it to '", aside,
                                "' and started a fresh store"));
-            rc = store->Connect(dbPath, kReadWrite);
+            rc = store->Connect(dbPath, kReadWrite, sync);
         }
     }
     if (rc != SQLITE_OK) {
+        store->Disconnect();
+        // A read-only folder or a full disk: the saved progress is still shown,
+        // from a copy in memory, and nothing of this run is kept.
+        if (!IsCorruption(rc) && fs::exists(dbPath, ec) && store->ConnectCopyOf(dbPath) == SQLITE_OK) {
+            store->degraded_ = store->errorLogged_ = true;
+            Log::Error(Log::Cat("store: cannot write '", dbPath, "' (", sqlite3_errstr(rc),
+                                "); showing the saved progress, but changes will not be kept"));
+            return store;
+        }
         store->Fail("open", rc);
         store->Disconnect();
-        // Saved progress may still be readable when the file cannot be written.
-        if (IsCorruption(rc) || store->Connect(dbPath, SQLITE_OPEN_READONLY) != SQLITE_OK) {
-            store->Disconnect();
-            store->Connect(kMemory, kReadWrite);
-        }
+        store->Connect(kMemory, kReadWrite);
     }
     return store;
 }
@@ -160,7 +227,33 @@ std::unique_ptr<KeyValueStore> KeyValueStore::OpenReadOnly(const std::string& db
     return store;
 }
 
-int KeyValueStore::Connect(const std::string& file, int flags) {
+// The file's contents (with its WAL when the folder lets SQLite read it) copied
+// into an in-memory database that this store then uses.
+int KeyValueStore::ConnectCopyOf(const std::string& file) {
+    if (HasForeignHeader(file)) return SQLITE_NOTADB;
+    sqlite3* src = nullptr;
+    int rc = sqlite3_open_v2(file.c_str(), &src, SQLITE_OPEN_READONLY, nullptr);
+    if (rc == SQLITE_OK) rc = QuickCheck(src);
+    if (rc != SQLITE_OK) {
+        sqlite3_close_v2(src);
+        src = nullptr;
+        rc = sqlite3_open_v2(ImmutableUri(file).c_str(), &src, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        if (rc == SQLITE_OK) rc = QuickCheck(src);
+    }
+    if (rc == SQLITE_OK) rc = ShapeCheck(src);
+    if (rc == SQLITE_OK) rc = sqlite3_open_v2(kMemory, &db_, kReadWrite, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_backup* copy = sqlite3_backup_init(db_, "main", src, "main");
+        rc = copy ? sqlite3_backup_step(copy, -1) : sqlite3_errcode(db_);
+        if (copy) sqlite3_backup_finish(copy);
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    }
+    sqlite3_close_v2(src);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db_, kCreateTable, nullptr, nullptr, nullptr);
+    return rc == SQLITE_OK ? Prepare() : rc;
+}
+
+int KeyValueStore::Connect(const std::string& file, int flags, Sync sync) {
     if (file != kMemory && HasForeignHeader(file)) return SQLITE_NOTADB;
     int rc = sqlite3_open_v2(file.c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) return rc;
@@ -171,25 +264,24 @@ int KeyValueStore::Connect(const std::string& file, int flags) {
     int keep = 1;
     sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &keep);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, keep, nullptr);
-    if ((rc = QuickCheck(db_)) != SQLITE_OK) return rc;
+    if ((rc = QuickCheck(db_)) != SQLITE_OK || (rc = ShapeCheck(db_)) != SQLITE_OK) return rc;
     keep = 0;
     sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &keep);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, keep, nullptr);
     const bool writable = (flags & SQLITE_OPEN_READONLY) == 0;
-    // WAL + synchronous=NORMAL: a commit sits in the WAL (in the OS page cache)
-    // before the setter returns, so it survives the process crashing or being
-    // killed at any instant. Only a power cut can drop the last few commits,
-    // and it cannot corrupt the file; FULL would fsync on every setter.
-    if (writable && (rc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr,
-                                       nullptr)) != SQLITE_OK)
-        return rc;
-    // No declared type on `value`, so ints, reals and text keep their storage class.
-    if (writable && (rc = sqlite3_exec(db_,
-                                       "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, "
-                                       "type INTEGER NOT NULL, value) WITHOUT ROWID",
-                                       nullptr, nullptr, nullptr)) != SQLITE_OK)
-        return rc;
+    // WAL + synchronous=FULL: every commit is synced to the WAL before the setter
+    // returns, so progress survives a power cut as well as a crash or a kill.
+    // The sync costs about a millisecond per write (bench_store_bench), and the
+    // game writes a handful of keys per match, never per frame.
+    const char* pragmas = sync == Sync::Full ? "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL"
+                                             : "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL";
+    if (writable && (rc = sqlite3_exec(db_, pragmas, nullptr, nullptr, nullptr)) != SQLITE_OK) return rc;
+    if (writable && (rc = sqlite3_exec(db_, kCreateTable, nullptr, nullptr, nullptr)) != SQLITE_OK) return rc;
+    return Prepare();
+}
 
+int KeyValueStore::Prepare() {
+    int rc = SQLITE_OK;
     const std::pair<sqlite3_stmt**, const char*> statements[] = {
         {&get_, "SELECT type, value FROM kv WHERE key = ?1"},
         {&put_, "INSERT OR REPLACE INTO kv(key, type, value) VALUES(?1, ?2, ?3)"},
@@ -220,7 +312,8 @@ void KeyValueStore::Fail(const char* what, int rc) const {
                         "); changes made from now on may only last until the game exits"));
 }
 
-std::optional<Type> KeyValueStore::Lookup(std::string_view key, Type want, Entry* out) const {
+std::optional<Type> KeyValueStore::Lookup(std::string_view key, Type want, Entry* out, bool* fits) const {
+    if (fits) *fits = true;
     if (degraded_) {
         if (auto it = overlay_.find(key); it != overlay_.end()) {
             if (!it->second) return std::nullopt;
@@ -234,7 +327,10 @@ std::optional<Type> KeyValueStore::Lookup(std::string_view key, Type want, Entry
     const int rc = sqlite3_step(get_);
     if (rc == SQLITE_ROW) {
         type = TagAt(get_, 0);
-        if (type && out && *type == want) ValueAt(get_, 1, *type, *out);
+        if (type && out && *type == want) {
+            const bool ok = ValueAt(get_, 1, *type, *out);
+            if (fits) *fits = ok;
+        }
     } else if (rc != SQLITE_DONE) {
         Fail("read", rc);
     }
@@ -262,23 +358,44 @@ void KeyValueStore::Remove(std::string_view key) {
     if (degraded_) overlay_.insert_or_assign(std::string(key), std::nullopt);
 }
 
-int KeyValueStore::GetInt(std::string_view key, int def) const {
-    Entry e;
-    return Lookup(key, Type::Int, &e) == Type::Int ? e.i : def;
+void KeyValueStore::WarnOnce(std::string_view key, const std::string& message) const {
+    if (warned_.contains(key)) return;
+    warned_.emplace(key);
+    Log::Warn(Log::Cat("store: '", key, "' ", message));
 }
 
-float KeyValueStore::GetFloat(std::string_view key, float def) const {
+template <class T>
+T KeyValueStore::Read(std::string_view key, Type want, T def, T Entry::*field) const {
     Entry e;
-    return Lookup(key, Type::Float, &e) == Type::Float ? e.f : def;
+    bool fits = true;
+    const std::optional<Type> type = Lookup(key, want, &e, &fits);
+    if (!type) return def;
+    if (*type == want && fits) return std::move(e.*field);
+    std::ostringstream shown;
+    shown << def;
+    WarnOnce(key, Log::Cat(*type != want ? Log::Cat("holds ", TypeName(*type), " where the game reads ", TypeName(want))
+                                         : Log::Cat("holds a value that is not ", TypeName(want)),
+                           "; reading the default ", shown.str()));
+    return def;
+}
+
+int KeyValueStore::GetInt(std::string_view key, int def) const { return Read(key, Type::Int, def, &Entry::i); }
+
+float KeyValueStore::GetFloat(std::string_view key, float def) const {
+    return Read(key, Type::Float, def, &Entry::f);
 }
 
 std::string KeyValueStore::GetString(std::string_view key, std::string_view def) const {
-    Entry e;
-    return Lookup(key, Type::String, &e) == Type::String ? std::move(e.s) : std::string(def);
+    return Read(key, Type::String, std::string(def), &Entry::s);
 }
 
 void KeyValueStore::SetInt(std::string_view key, int value) { Write({std::string(key), Type::Int, value, 0.0f, {}}); }
 void KeyValueStore::SetFloat(std::string_view key, float value) {
+    // SQLite would store NaN as NULL, and infinity reads back as no float the game uses.
+    if (!std::isfinite(value)) {
+        WarnOnce(key, "was not saved: the value is not a finite number");
+        return;
+    }
     Write({std::string(key), Type::Float, 0, value, {}});
 }
 void KeyValueStore::SetString(std::string_view key, std::string_view value) {
@@ -305,9 +422,13 @@ std::vector<KeyValueStore::Entry> KeyValueStore::All() const {
             if (!type) continue;
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(all_, 0));
             std::string key(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(all_, 0)));
-            Entry& e = rows[key];
-            e.key = std::move(key);
-            ValueAt(all_, 2, *type, e);
+            Entry e;
+            if (!ValueAt(all_, 2, *type, e)) {
+                WarnOnce(key, Log::Cat("holds a value that is not ", TypeName(*type), "; not listed"));
+                continue;
+            }
+            e.key = key;
+            rows[key] = std::move(e);
         }
         if (rc != SQLITE_DONE) Fail("read", rc);
         sqlite3_reset(all_);

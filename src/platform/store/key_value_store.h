@@ -1,7 +1,8 @@
 // Persistent key-value store for player progress and settings.
-// Every setter commits before it returns. A corrupt file is moved aside and a
-// fresh store is used; a store that cannot be written keeps this run's values
-// in memory so the game carries on. Nothing here throws.
+// Every setter commits before it returns. A corrupt file (or one whose table
+// is not a store's) is moved aside and a fresh store is used; a store that
+// cannot be written shows what it holds and keeps this run's changes in memory
+// so the game carries on. Nothing here throws.
 // One store object belongs to one thread. Reads go to the file each time (a
 // few microseconds), so changes from other handles and processes show up.
 #pragma once
@@ -9,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,8 +31,12 @@ public:
         std::string s;
     };
 
+    /// How a commit reaches the disk. Full syncs the WAL on every commit, so a
+    /// power cut cannot lose one; Normal only survives the process dying.
+    enum class Sync { Full, Normal };
+
     /// Opens (or creates, with parent directories) the store file at dbPath.
-    static std::unique_ptr<KeyValueStore> Open(const std::string& dbPath);
+    static std::unique_ptr<KeyValueStore> Open(const std::string& dbPath, Sync sync = Sync::Full);
     /// A store that lives only as long as the object (tests, fallback).
     static std::unique_ptr<KeyValueStore> OpenInMemory();
     /// Opens an existing file without write access: reads see the file, writes
@@ -41,12 +47,14 @@ public:
     KeyValueStore(const KeyValueStore&) = delete;
     KeyValueStore& operator=(const KeyValueStore&) = delete;
 
-    /// Absent keys and keys holding another type read as `def`.
+    /// Absent keys and keys holding another type (or an int that does not fit)
+    /// read as `def`; a wrong type is logged once per key.
     int GetInt(std::string_view key, int def) const;
     float GetFloat(std::string_view key, float def) const;
     std::string GetString(std::string_view key, std::string_view def) const;
 
     void SetInt(std::string_view key, int value);
+    /// NaN and infinity are not stored (logged once per key); the old value stays.
     void SetFloat(std::string_view key, float value);
     void SetString(std::string_view key, std::string_view value);
 
@@ -64,10 +72,15 @@ public:
 
 private:
     explicit KeyValueStore(std::string path);
-    int Connect(const std::string& file, int flags);
+    int Connect(const std::string& file, int flags, Sync sync = Sync::Full);
+    int ConnectCopyOf(const std::string& file);
+    int Prepare();
     void Disconnect();
     void Fail(const char* what, int rc) const;
-    std::optional<Entry::Type> Lookup(std::string_view key, Entry::Type want, Entry* out) const;
+    std::optional<Entry::Type> Lookup(std::string_view key, Entry::Type want, Entry* out, bool* fits = nullptr) const;
+    template <class T>
+    T Read(std::string_view key, Entry::Type want, T def, T Entry::*field) const;
+    void WarnOnce(std::string_view key, const std::string& message) const;
     void Write(Entry entry);
     void Remove(std::string_view key);
 
@@ -85,6 +98,7 @@ private:
     mutable bool errorLogged_ = false;
     bool overlayHidesDb_ = false;
     std::map<std::string, std::optional<Entry>, std::less<>> overlay_;
+    mutable std::set<std::string, std::less<>> warned_;
 };
 
 }  // namespace lb

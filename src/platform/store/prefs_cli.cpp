@@ -1,12 +1,12 @@
 #include "platform/store/prefs_cli.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string_view>
 
-#include "platform/store/key_value_store.h"
 #include "platform/store/prefs.h"
 
 namespace lb {
@@ -32,25 +32,13 @@ std::string FormatFloat(float f) {
     return std::string(buf, res.ptr);
 }
 
-std::optional<Entry> ParseValue(std::string_view text) {
-    Entry e;
-    auto whole = [](std::string_view s, auto& value) {
-        const auto res = std::from_chars(s.data(), s.data() + s.size(), value);
-        return !s.empty() && res.ec == std::errc() && res.ptr == s.data() + s.size();
-    };
-    if (text.starts_with("int:")) {
-        e.type = Entry::Type::Int;
-        if (!whole(text.substr(4), e.i)) return std::nullopt;
-    } else if (text.starts_with("float:")) {
-        e.type = Entry::Type::Float;
-        if (!whole(text.substr(6), e.f)) return std::nullopt;
-    } else if (text.starts_with("str:")) {
-        e.type = Entry::Type::String;
-        e.s = text.substr(4);
-    } else {
-        return std::nullopt;
+std::string Text(const Entry& e) {
+    switch (e.type) {
+        case Entry::Type::Int: return std::to_string(e.i);
+        case Entry::Type::Float: return FormatFloat(e.f);
+        case Entry::Type::String: return e.s;
     }
-    return e;
+    return {};
 }
 
 nlohmann::json ToJson(const Entry& e) {
@@ -62,9 +50,71 @@ nlohmann::json ToJson(const Entry& e) {
     }
     return nullptr;
 }
+
+Entry DefaultOf(const PrefsKey& k, std::string_view key) {
+    Entry e;
+    e.key = key;
+    e.type = k.type;
+    e.i = static_cast<int>(k.number);
+    e.f = static_cast<float>(k.number);
+    e.s = k.text;
+    return e;
+}
+
+const char* TypeWord(Entry::Type t) {
+    switch (t) {
+        case Entry::Type::Int: return "int";
+        case Entry::Type::Float: return "float";
+        case Entry::Type::String: return "str";
+    }
+    return "";
+}
 }  // namespace
 
-int RunPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+const PrefsKey* FindPrefsKey(std::span<const PrefsKey> known, std::string_view key) {
+    for (const PrefsKey& k : known) {
+        if (!k.numbered) {
+            if (key == k.name) return &k;
+            continue;
+        }
+        if (!key.starts_with(k.name) || key.size() == k.name.size()) continue;
+        const std::string_view id = key.substr(k.name.size());
+        // Plain decimal, as the game composes it: no sign, no leading zeros.
+        if (id.find_first_not_of("0123456789") == std::string_view::npos && (id.size() == 1 || id[0] != '0'))
+            return &k;
+    }
+    return nullptr;
+}
+
+bool ParsePrefsValue(std::string_view text, Entry& e, std::string& why) {
+    auto whole = [](std::string_view s, auto& value) {
+        const auto res = std::from_chars(s.data(), s.data() + s.size(), value);
+        if (s.empty() || res.ptr != s.data() + s.size()) return std::errc::invalid_argument;
+        return res.ec;
+    };
+    why.clear();
+    if (text.starts_with("int:")) {
+        e.type = Entry::Type::Int;
+        const std::errc ec = whole(text.substr(4), e.i);
+        if (ec == std::errc::result_out_of_range) why = "outside the int range";
+        else if (ec != std::errc()) why = "not a whole number";
+    } else if (text.starts_with("float:")) {
+        e.type = Entry::Type::Float;
+        const std::errc ec = whole(text.substr(6), e.f);
+        if (ec == std::errc::result_out_of_range) why = "outside the float range";
+        else if (ec != std::errc()) why = "not a number";
+        else if (!std::isfinite(e.f)) why = "not a finite number";
+    } else if (text.starts_with("str:")) {
+        e.type = Entry::Type::String;
+        e.s = text.substr(4);
+    } else {
+        why = "expected int:N, float:X or str:TEXT";
+    }
+    return why.empty();
+}
+
+int RunPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                    std::span<const PrefsKey> known) {
     std::string dataDir;
     std::vector<std::string> words;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -97,38 +147,54 @@ int RunPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std
         err << "prefs: malformed '" << cmd->name << "', usage: " << cmd->usage << "\n";
         return 2;
     }
-    std::optional<Entry> value;
-    if (cmd->name == "set" && !(value = ParseValue(words[2]))) {
-        err << "prefs: malformed value '" << words[2] << "' (expected int:N, float:X or str:TEXT)\n";
-        return 2;
+    Entry value;
+    if (cmd->name == "set") {
+        std::string why;
+        if (!ParsePrefsValue(words[2], value, why)) {
+            err << "prefs: malformed value '" << words[2] << "' (" << why << ")\n";
+            return 2;
+        }
+        // A known key of another type would only read as its default in the game.
+        if (const PrefsKey* k = FindPrefsKey(known, words[1]); k && k->type != value.type) {
+            err << "prefs: '" << words[1] << "' holds " << TypeWord(k->type) << " values, not " << TypeWord(value.type)
+                << "\n";
+            return 2;
+        }
     }
 
     const std::string path = Prefs::ResolveDataDir(dataDir) + "/" + Prefs::kStoreFileName;
     const std::unique_ptr<KeyValueStore> store = KeyValueStore::Open(path);
 
     if (cmd->name == "list") {
+        // Stored values as they are; known keys that are not stored with their default, marked.
         nlohmann::json all = nlohmann::json::object();
         for (const Entry& e : store->All()) all[e.key] = ToJson(e);
+        for (const PrefsKey& k : known) {
+            if (k.numbered || all.contains(k.name)) continue;
+            all[std::string(k.name)] = {{"default", ToJson(DefaultOf(k, k.name))}};
+        }
         out << all.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
         return 0;
     }
     if (cmd->name == "get") {
         for (const Entry& e : store->All()) {
             if (e.key != words[1]) continue;
-            switch (e.type) {
-                case Entry::Type::Int: out << e.i << '\n'; break;
-                case Entry::Type::Float: out << FormatFloat(e.f) << '\n'; break;
-                case Entry::Type::String: out << e.s << '\n'; break;
-            }
+            out << Text(e) << '\n';
             return 0;
         }
+        if (const PrefsKey* k = FindPrefsKey(known, words[1])) {
+            out << Text(DefaultOf(*k, words[1])) << '\n';
+            err << "prefs: '" << words[1] << "' is not stored; that is the default the game reads\n";
+            return 0;
+        }
+        err << "prefs: no such key '" << words[1] << "'\n";
         return 1;
     }
     if (cmd->name == "set") {
-        switch (value->type) {
-            case Entry::Type::Int: store->SetInt(words[1], value->i); break;
-            case Entry::Type::Float: store->SetFloat(words[1], value->f); break;
-            case Entry::Type::String: store->SetString(words[1], value->s); break;
+        switch (value.type) {
+            case Entry::Type::Int: store->SetInt(words[1], value.i); break;
+            case Entry::Type::Float: store->SetFloat(words[1], value.f); break;
+            case Entry::Type::String: store->SetString(words[1], value.s); break;
         }
     } else {
         store->DeleteAll();
