@@ -25,33 +25,26 @@ int RunProbe(const std::vector<std::string>& args) {
         std::cerr << '\n';
         return 2;
     }
-    uint32_t seed = 1;
-    AdMode adsMode = AdMode::House;
-    AdViewer adViewer = AdViewer::Watch;
+    // The game's own parser, so a probe reads --seed (and the ads options) exactly as the game does.
+    ParseResult parsed = ParseOptions({args.begin() + 1, args.end()});
+    if (!parsed.error.empty()) {
+        std::cerr << "probe: " << parsed.error << '\n';
+        return 2;
+    }
     bool adOptions = false;
-    for (size_t i = 1; i < args.size(); ++i) {
-        if ((args[i] == "--ads" || args[i] == "--ad-viewer") && i + 1 < args.size()) {
-            const std::string& v = args[++i];
-            const bool ok = args[i - 1] == "--ads" ? ParseAdMode(v, adsMode)
-                                                   : ParseAdViewer(v, adViewer) && adViewer != AdViewer::Person;
-            if (!ok) {
-                std::cerr << "probe: " << args[i - 1] << ": not one of "
-                          << (args[i - 1] == "--ads" ? "house, none, flaky" : "watch, skip, close") << ": " << v << '\n';
-                return 2;
-            }
-            adOptions = true;
-        } else if (args[i] == "--seed" && i + 1 < args.size()) {
-            try {
-                seed = static_cast<uint32_t>(std::stoul(args[++i]));
-            } catch (...) {
-                std::cerr << "probe: --seed needs a number\n";
-                return 2;
-            }
-        } else {
-            std::cerr << "probe: unknown option: " << args[i] << '\n';
+    for (const std::string& a : parsed.given) {
+        if (a == "--ads" || a == "--ad-viewer") adOptions = true;
+        else if (a != "--seed") {
+            std::cerr << "probe: option " << a << " does not apply to a probe (only --seed, --ads, --ad-viewer)\n";
             return 2;
         }
     }
+    const Options& po = parsed.options;
+    const uint32_t seed = po.seedGiven ? po.seed : 1;
+    AdMode adsMode = AdMode::House;
+    AdViewer adViewer = AdViewer::Watch;
+    ParseAdMode(po.adsMode, adsMode);
+    if (!po.adViewer.empty()) ParseAdViewer(po.adViewer, adViewer);
     const ProbeFn* fn = FindProbe(args[0]);
     if (!fn) {
         std::cerr << "probe: unknown scenario: " << args[0] << '\n';
@@ -101,6 +94,15 @@ int RunApp(int argc, char** argv) {
         return 0;
     }
     Options o = parsed.options;
+    // Output files are checked before the run, not found unwritable at its end.
+    for (const auto& [option, path] : {std::pair<const char*, std::string>{"--report", o.reportPath},
+                                       {"--screenshot", o.screenshotPath}}) {
+        if (path.empty() || path == "-") continue;
+        if (std::string why = CheckOutputFile(option, path); !why.empty()) {
+            std::cerr << "linebrawl: " << why << '\n';
+            return 2;
+        }
+    }
     if (!o.seedGiven) o.seed = std::random_device{}();
     try {
         return RunGame(o);

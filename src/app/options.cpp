@@ -1,25 +1,29 @@
 #include "app/options.h"
 
+#include <unistd.h>
+
 #include <charconv>
 #include <cmath>
+#include <filesystem>
+
+#include "app/strict_number.h"
 
 #include "platform/ads/ad_types.h"
 
 namespace lb {
 
 namespace {
+// Strict decimal numbers only (see app/strict_number.h): "0x10" and " 5" are not numbers.
 bool ParseFloat(const std::string& s, float& out) {
-    try {
-        size_t used = 0;
-        out = std::stof(s, &used);
-        return used == s.size() && std::isfinite(out);
-    } catch (...) {
-        return false;
-    }
+    const auto v = ParseStrictFloat(s);
+    if (!v || std::fabs(*v) > 3.4e38) return false;
+    out = static_cast<float>(*v);
+    return true;
 }
 bool ParseInt(const std::string& s, long long& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
+    const auto v = ParseStrictInt(s);
+    if (v) out = *v;
+    return v.has_value();
 }
 }  // namespace
 
@@ -69,6 +73,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         std::string v;
+        r.given.push_back(a);
         if (a == "--headless") o.headless = true;
         else if (a == "--autostart") o.autostart = true;
         else if (a == "--autoplay") o.autoplay = true;
@@ -160,8 +165,32 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             return r;
         }
     }
+    // Options that would be ignored, or a run that could never end, are usage errors.
+    if (o.screenshotPath.empty() && (o.screenshotAt >= 0 || o.screenshotAtReal >= 0)) {
+        r.error = std::string("option ") + (o.screenshotAt >= 0 ? "--at" : "--at-real") + ": only with --screenshot";
+        return r;
+    }
+    if (o.headless && o.matches > 0 && !o.autoplay && o.scriptPath.empty() && !(o.autostart && o.matches == 1)) {
+        r.error = "option --matches: a headless run " +
+                  std::string(o.autostart ? "with --autostart stops at the first results screen"
+                                          : "without --autoplay or --autostart never starts a match") +
+                  "; add --autoplay";
+        return r;
+    }
     if (!o.screenshotPath.empty() && o.screenshotAt < 0 && o.screenshotAtReal < 0) o.screenshotAt = 3;
     return r;
+}
+
+std::string CheckOutputFile(const std::string& option, const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path p(path);
+    if (fs::is_directory(p, ec)) return "option " + option + ": " + path + " is a directory";
+    const fs::path dir = p.has_parent_path() ? p.parent_path() : fs::path(".");
+    if (!fs::is_directory(dir, ec)) return "option " + option + ": no folder " + dir.string();
+    const bool writable = fs::exists(p, ec) ? access(path.c_str(), W_OK) == 0 : access(dir.c_str(), W_OK | X_OK) == 0;
+    if (!writable) return "option " + option + ": cannot write " + path;
+    return {};
 }
 
 }  // namespace lb

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/strict_number.h"
 #include "platform/device/local_date.h"
 
 namespace lb {
@@ -37,9 +38,13 @@ struct Options {
 struct ParseResult {
     Options options;
     std::string error;  ///< one line naming the bad option; empty when fine
+    std::vector<std::string> given;  ///< the options on the command line, in order
 };
 
 ParseResult ParseOptions(const std::vector<std::string>& args);
+/// Before a run: "" when `path` can be written as an output file of `option`
+/// (its folder exists, it is not a folder itself), else one line saying why.
+std::string CheckOutputFile(const std::string& option, const std::string& path);
 const char* UsageText();
 
 }  // namespace lb

@@ -1,6 +1,10 @@
 // The command line: every option parses, and a bad one is named in one line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
+#include "app/app.h"
 #include "app/options.h"
 
 using namespace lb;
@@ -89,4 +93,84 @@ TEST(Options, AdOptions) {
     EXPECT_LT(r.options.screenshotAt, 0) << "the real-time clock replaces the default game time";
     EXPECT_EQ(ParseOptions({}).options.adsMode, "house");
     EXPECT_TRUE(ParseOptions({}).options.adViewer.empty());
+}
+
+TEST(Options, NumbersAreStrictDecimals) {
+    EXPECT_FLOAT_EQ(ParseOptions({"--seconds", "2.5"}).options.seconds, 2.5f);
+    EXPECT_FLOAT_EQ(ParseOptions({"--seconds", "1e1"}).options.seconds, 10);
+    for (const char* bad : {"0x10", " 5", "5 ", "+5", "5s", "inf", "nan", "1e39", "", "."}) {
+        EXPECT_NE(ParseOptions({"--seconds", bad}).error.find("--seconds"), std::string::npos) << "'" << bad << "'";
+    }
+    for (const char* bad : {"0x10", " 5", "+5", "1.0", "4294967296", "99999999999", "-1"}) {
+        EXPECT_NE(ParseOptions({"--seed", bad}).error.find("--seed"), std::string::npos) << "'" << bad << "'";
+    }
+    EXPECT_EQ(ParseOptions({"--seed", "4294967295"}).options.seed, 4294967295u);
+    EXPECT_EQ(ParseStrictIntIn("12", 0, 10), std::nullopt);
+    EXPECT_EQ(ParseStrictIntIn("-3", -5, 10), -3);
+}
+
+// Combinations that would be ignored, or a run that could never end.
+TEST(Options, OptionsThatCannotTakeEffectAreUsageErrors) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* mentions;  ///< "" when the combination is fine
+    };
+    const Case cases[] = {
+        {{"--at", "2"}, "--at: only with --screenshot"},
+        {{"--at-real", "2"}, "--at-real: only with --screenshot"},
+        {{"--at", "2", "--screenshot", "a.png"}, ""},
+        {{"--headless", "--matches", "2"}, "never starts a match"},
+        {{"--headless", "--autostart", "--matches", "2"}, "stops at the first results screen"},
+        {{"--headless", "--autostart", "--matches", "1"}, ""},
+        {{"--headless", "--autoplay", "--matches", "2"}, ""},
+        {{"--matches", "2"}, ""},  // a player at the window plays them
+    };
+    for (const auto& c : cases) {
+        const std::string error = ParseOptions(c.args).error;
+        if (*c.mentions) EXPECT_NE(error.find(c.mentions), std::string::npos) << c.args[0] << ": " << error;
+        else EXPECT_EQ(error, "") << c.args[0];
+    }
+}
+
+TEST(Options, OutputFilesAreCheckedBeforeTheRun) {
+    char tmpl[] = "/tmp/lboutXXXXXX";
+    const std::filesystem::path dir = mkdtemp(tmpl);
+    const std::pair<std::string, const char*> cases[] = {
+        {(dir / "report.jsonl").string(), ""},
+        {"report.jsonl", ""},  // the working folder
+        {(dir / "missing" / "report.jsonl").string(), "no folder"},
+        {dir.string(), "is a directory"},
+    };
+    for (const auto& [path, mentions] : cases) {
+        const std::string why = CheckOutputFile("--report", path);
+        if (*mentions) EXPECT_NE(why.find(mentions), std::string::npos) << path << ": " << why;
+        else EXPECT_EQ(why, "") << path;
+        if (*mentions) EXPECT_NE(why.find("--report"), std::string::npos);
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// The command line as the program sees it: exit status 2 and one line, before anything runs.
+TEST(Options, ProgramAndProbeRefuseBadCommandLinesWithExitTwo) {
+    const std::pair<std::vector<std::string>, const char*> cases[] = {
+        {{"--headless", "--matches", "2"}, "linebrawl: option --matches"},
+        {{"--headless", "--seconds", "1", "--report", "/nonexistent-folder/r.jsonl"}, "linebrawl: option --report: no folder"},
+        {{"--screenshot", "/tmp"}, "linebrawl: option --screenshot: /tmp is a directory"},
+        {{"probe", "stand", "--seed"}, "probe: option --seed needs a value"},
+        {{"probe", "stand", "--seed", "-1"}, "probe: option --seed: not a number from 0 to 4294967295"},
+        {{"probe", "stand", "--seed", "99999999999"}, "probe: option --seed: not a number"},
+        {{"probe", "stand", "--headless"}, "probe: option --headless does not apply"},
+    };
+    for (const auto& [args, expect] : cases) {
+        std::vector<std::string> words = {"linebrawl"};
+        words.insert(words.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& w : words) argv.push_back(w.data());
+        testing::internal::CaptureStderr();
+        const int rc = RunApp(static_cast<int>(argv.size()), argv.data());
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(rc, 2) << expect;
+        EXPECT_EQ(err.rfind(expect, 0), 0u) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    }
 }
