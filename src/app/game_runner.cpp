@@ -7,6 +7,7 @@
 #include "app/ad_demo.h"
 #include "app/autostart.h"
 #include "app/script_driver.h"
+#include "control/opponent_difficulty.h"
 #include "match/game.h"
 #include "match/match_report.h"
 #include "platform/ads/simulated_ad_network.h"
@@ -33,6 +34,7 @@ void BuildGameScene(Scene& scene, const Options& o) {
     physics->SetLayers(LayerMatrix::FromContent("physics/layers"));
     // A real device only with a window; headless runs are silent but still track what plays.
     scene.AddSystem(o.headless ? CreateNullAudio() : CreateSdlAudio());
+    if (auto d = DifficultyFromName(o.difficulty)) scene.AddSystem(std::make_unique<DifficultyOverride>(*d));
     auto* report = scene.AddSystem(std::make_unique<MatchReport>());
     report->keepEvents = false;
     if (o.reportPath == "-") {

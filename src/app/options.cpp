@@ -53,6 +53,7 @@ const char* UsageText() {
            "                      (default: watch headless, the player in a window)\n"
            "  --ad-demo FORMAT    ask for rewarded, interstitial, banner or app_open at 2 s\n"
            "  --at-real S         take the screenshot after S real seconds (ads hold game time)\n"
+           "  --difficulty D      easy, normal or hard opponents for this run (default: the options')\n"
            "  --help              this text\n"
            "\n"
            "the mouse acts as a finger on the touch controls; F11 (or Alt+Enter) toggles\n"
@@ -117,6 +118,13 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         } else if (a == "--screenshot") {
             if (!need(i, a, v)) return r;
             o.screenshotPath = v;
+        } else if (a == "--difficulty") {
+            if (!need(i, a, v)) return r;
+            if (v != "easy" && v != "normal" && v != "hard") {
+                r.error = "option --difficulty: expected easy, normal or hard: " + v;
+                return r;
+            }
+            o.difficulty = v;
         } else if (a == "--script") {
             if (!need(i, a, v)) return r;
             o.scriptPath = v;

@@ -33,6 +33,7 @@ struct Options {
     std::string adViewer;  ///< empty: a person at the window; headless runs watch
     std::string adDemo;    ///< a format to request two seconds into the run (screenshots)
     float screenshotAtReal = -1;  ///< real seconds instead of game time (--at-real)
+    std::string difficulty;  ///< --difficulty easy|normal|hard for this run; empty: the stored choice
 };
 
 struct ParseResult {
