@@ -6,7 +6,7 @@ set -euo pipefail
 LB_PACKAGES=(g++ cmake ninja-build pkg-config ccache
   libbullet-dev libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsqlite3-dev
   nlohmann-json3-dev libstb-dev fonts-dejavu-core googletest libgtest-dev libbenchmark-dev
-  xvfb xauth desktop-file-utils xdg-utils)
+  xvfb xauth desktop-file-utils xdg-utils python3)
 
 lb_install_packages() {
   local missing=()

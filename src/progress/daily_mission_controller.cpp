@@ -8,6 +8,7 @@
 #include "match/match_report.h"
 #include "platform/core/content.h"
 #include "platform/core/log.h"
+#include "progress/coin_wallet.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene.h"
 #include "platform/store/prefs.h"
@@ -104,7 +105,7 @@ bool DailyMissionController::CollectPrize(int id) {
     Mission& m = todayMissions[id];
     // Only a finished mission pays, and only once.
     if (m.Collected() || !m.IsDone()) return false;
-    PersistenData::SetCoin(PersistenData::Coin() + m.Reward());
+    AddCoins(scene(), m.Reward(), CoinReason::Mission);
     m.SetCollected(true);
     Report(m);
     CheckMissions();

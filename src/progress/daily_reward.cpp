@@ -2,6 +2,7 @@
 
 #include "match/match_report.h"
 #include "platform/core/log.h"
+#include "progress/coin_wallet.h"
 #include "progress/persisten_data.h"
 
 namespace lb::DailyReward {
@@ -22,7 +23,7 @@ TileState TileStateOf(int day, int today) {
 
 void Pay(Scene& scene, int day, int amount, bool doubled) {
     int coins = doubled ? amount * 2 : amount;
-    PersistenData::SetCoin(PersistenData::Coin() + coins);
+    AddCoins(scene, coins, CoinReason::DailyReward);
     Log::Info(Log::Cat("daily reward: day ", day + 1, ", ", coins, " coins"));
     // The tile as the calendar numbers it, from 1.
     MatchReport::Send(scene, "daily_reward", {{"day", day + 1}, {"amount", coins}, {"doubled", doubled}});

@@ -17,7 +17,7 @@
 #include "platform/ui/tween.h"
 #include "platform/ui/widgets.h"
 #include "progress/persisten_data.h"
-#include "screens/coin_wallet.h"
+#include "progress/coin_wallet.h"
 #include "screens/match_coins.h"
 #include "screens/pregame_weapon_choice.h"
 #include "screens/screen_buttons.h"

@@ -12,7 +12,7 @@
 #include "progress/persisten_data.h"
 #include "progress/storage.h"
 #include "screens/shop_item_prefab.h"
-#include "screens/coin_wallet.h"
+#include "progress/coin_wallet.h"
 #include "screens/screen_buttons.h"
 #include "screens/shop_support.h"
 #include "screens/text_table.h"

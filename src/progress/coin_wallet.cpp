@@ -1,4 +1,4 @@
-#include "screens/coin_wallet.h"
+#include "progress/coin_wallet.h"
 
 #include "match/match_report.h"
 #include "progress/persisten_data.h"
