@@ -21,6 +21,7 @@
 #include "platform/store/prefs.h"
 #include "platform/ui/front_end.h"
 #include "platform/ui/ui_system.h"
+#include "services/ad_settings.h"
 #include "services/game_untils.h"
 
 namespace lb {
@@ -97,6 +98,7 @@ int RunGame(const Options& options) {
     // Every template and catalogue entry is read now, so bad content stops the game
     // with one line naming the file and field before a window opens, not mid-match.
     CheckTemplates(kGameScene);
+    CheckAdContent();
     std::string dir = Prefs::ResolveDataDir(o.dataDir);
     Prefs::SetCurrent(KeyValueStore::Open(dir + "/" + Prefs::kStoreFileName));
     Device::SetTodayOverride(o.date);

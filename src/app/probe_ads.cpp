@@ -12,6 +12,7 @@
 #include "platform/device/desktop_device.h"
 #include "platform/device/recording_device.h"
 #include "platform/store/prefs.h"
+#include "services/ad_settings.h"
 #include "services/game_untils.h"
 
 namespace lb {
@@ -76,6 +77,7 @@ nlohmann::json Outcome(const MatchReport& report, AdFormat f, double since) {
 }  // namespace
 
 nlohmann::json RunAdsProbe(uint32_t seed, AdMode mode, AdViewer viewer, const std::string& configDir) {
+    CheckAdContent();
     Prefs::SetCurrent(KeyValueStore::OpenInMemory());
     Scene scene(seed);
     nlohmann::json loads = nlohmann::json::array();

@@ -1,6 +1,7 @@
 #include "services/ad_settings.h"
 
 #include "platform/core/content.h"
+#include "platform/ads/house_ads.h"
 #include "platform/device/device_layer.h"
 
 namespace lb {
@@ -33,6 +34,12 @@ AdSettings AdSettings::Load(const std::string& path) {
     if (s.remoteConfigFile.find('/') != std::string::npos || s.remoteConfigFile.front() == '.')
         r.Fail("remoteConfigFile", "must be a plain file name");
     return s;
+}
+
+void CheckAdContent() {
+    AdSettings::Get();
+    HouseAds();
+    for (const char* t : {"ui/house_ad", "ui/ad_banner", "ui/share_sheet"}) CheckTemplates(t);
 }
 
 const AdSettings& AdSettings::Get() {

@@ -19,4 +19,9 @@ struct AdSettings {
     static AdSettings Load(const std::string& contentPath);
 };
 
+/// Reads and checks the ad settings, the house ads and the templates of the ad card, the
+/// banner and the share sheet (none of which the game scene references), so bad content
+/// stops the game at start-up. Throws ContentError naming the file and field.
+void CheckAdContent();
+
 }  // namespace lb
