@@ -97,6 +97,32 @@ TEST_F(Calendar, DoubledCollectWithoutAVideoPaysTheSingleAmountOnce) {
     EXPECT_EQ(PersistenData::Coin(), 7 + 200);
 }
 
+TEST_F(Calendar, DoubledCollectPaysTwiceForAWatchedVideoAndOnceOtherwise) {
+    struct Case {
+        AdMode mode;
+        AdViewer viewer;
+        int coins;
+        bool doubled;
+    };
+    const Case cases[] = {
+        {AdMode::House, AdViewer::Watch, 200, true},
+        {AdMode::None, AdViewer::Watch, 100, false},   // no video: the single amount at once
+        {AdMode::House, AdViewer::Skip, 100, false},   // closed before the reward
+        {AdMode::House, AdViewer::Close, 100, false},
+    };
+    for (const Case& c : cases) {
+        Prefs::SetCurrent(KeyValueStore::OpenInMemory());
+        StartOn(kMarch5, "2 tap DailyReward/Panel/Window/CollectX2\n+40 quit\n", std::pair{c.mode, c.viewer});
+        Play(45);
+        EXPECT_EQ(PersistenData::Coin(), c.coins) << static_cast<int>(c.mode) << "/" << static_cast<int>(c.viewer);
+        auto paid = Events("daily_reward");
+        ASSERT_EQ(paid.size(), 1u);
+        EXPECT_EQ(paid[0]["doubled"], c.doubled);
+        EXPECT_FALSE(Open());
+        EXPECT_EQ(Prefs::Current().GetString("DailyRewardDay", ""), "2026:3:5:0") << "collected whatever the video did";
+    }
+}
+
 TEST_F(Calendar, EntryAnimationRunsInRealTimeWhileTheGameClockStands) {
     StartOn(kMarch5);
     scene->time.timeScale = 0;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "app/script_driver.h"
 #include "match/game.h"
 #include "match/match_report.h"
+#include "platform/ads/simulated_ad_network.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/device/local_date.h"
@@ -40,12 +43,15 @@ struct ScreensOnADay : ::testing::Test {
         Log::SetLevel(LogLevel::Info);
     }
 
-    /// Starts the game on `day` with a script (the old scene goes; the store stays).
-    void StartOn(LocalDate day, const std::string& script = "") {
+    /// Starts the game on `day` with a script (the old scene goes; the store stays),
+    /// optionally with the simulated ad networks.
+    void StartOn(LocalDate day, const std::string& script = "",
+                 std::optional<std::pair<AdMode, AdViewer>> ads = std::nullopt) {
         scene.reset();
         Device::SetTodayOverride(day);
         scene = std::make_unique<Scene>(seed);
         UISystem::Install(*scene);
+        if (ads) InstallSimulatedAds(*scene, ads->first, ads->second);
         Options o;
         o.headless = true;
         BuildGameScene(*scene, o);
