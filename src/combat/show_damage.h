@@ -3,6 +3,8 @@
 // headshot. Each number drifts up and sideways, fades and is removed.
 #pragma once
 
+#include <vector>
+
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 
@@ -27,6 +29,16 @@ public:
     Vec2 moveAmount{60, 110};  ///< UI units: x the widest drift either way, y the rise
     float duration = 0.8f;     ///< seconds of the fade
     Camera* gameMainCamera = nullptr;
+    /// Shares of the screen kept free of numbers: the top (buttons, banners), the bottom (the
+    /// controls) and each side, so every number stays over the play.
+    float topClear = 0.2f, bottomClear = 0.35f, sideClear = 0.06f;
+    /// A number this close (pixels at a 720 px tall screen) to one shown less than `duration`
+    /// ago moves aside, so numbers do not pile up on each other.
+    Vec2 spacing{64, 34};
+
+    /// Where a number for a hit at this screen point goes: inside the play, clear of the
+    /// numbers still fading. Remembers it.
+    Vec2 Place(Vec2 position, int width, int height);
 
     /// A hit: projects the head to the screen and shows the rounded damage there.
     void OnTakeDamage(float damage, bool isHeadshot, const Vec3& worldPosition);
@@ -35,6 +47,13 @@ public:
     GameObject* Show(int damage, bool isCritical, Vec2 position);
 
     void Load(const ContentReader& r) override;
+
+private:
+    struct Recent {
+        Vec2 at;
+        double time = 0;
+    };
+    std::vector<Recent> recent_;
 };
 
 }  // namespace lb

@@ -69,7 +69,7 @@ TEST(DamageNumbers, RoundHalvesToEvenAndStyleHeadshots) {
 
 TEST(DamageNumbers, EachHitGetsItsOwnLabelAtTheHeadThatDriftsUpAndGoes) {
     DamageWorld w;
-    const Vec3 head{0, 3, -4.5f};  // up and to the right of the screen centre
+    const Vec3 head{0, 1.5f, -4.5f};  // up and to the right of the screen centre
     w.display->OnTakeDamage(10, false, head);
     w.display->OnTakeDamage(20, true, head);
     auto labels = w.Labels();
@@ -78,16 +78,51 @@ TEST(DamageNumbers, EachHitGetsItsOwnLabelAtTheHeadThatDriftsUpAndGoes) {
     // 720 / 18 = 40 pixels (and UI units at this size) per world unit.
     Vec3 p = labels[0]->transform().LocalPosition();
     EXPECT_NEAR(p.x, 4.5f * 40, 0.6f);
-    EXPECT_NEAR(p.y, 3 * 40, 0.6f);
+    EXPECT_NEAR(p.y, 1.5f * 40, 0.6f);
+    // The second number at the same head steps up out of the first one's way.
+    Vec3 q = labels[1]->transform().LocalPosition();
+    EXPECT_NEAR(q.y, p.y + w.display->spacing.y, 0.6f);
     auto* drift = labels[0]->gameObject()->GetComponent<TweenPosition>();
     ASSERT_NE(drift, nullptr);
     EXPECT_FLOAT_EQ(drift->duration, 0.75f * w.display->duration);
     EXPECT_NEAR(drift->to.y - drift->from.y, w.display->moveAmount.y, 1e-4f);
     EXPECT_LE(std::fabs(drift->to.x - drift->from.x), w.display->moveAmount.x);
     w.scene.RunSeconds(0.75f * w.display->duration + 0.05f);
-    EXPECT_NEAR(labels[1]->transform().LocalPosition().y, p.y + w.display->moveAmount.y, 0.5f);
+    EXPECT_NEAR(labels[1]->transform().LocalPosition().y, q.y + w.display->moveAmount.y, 0.5f);
     w.scene.RunSeconds(0.5f * w.display->duration);
     EXPECT_TRUE(w.Labels().empty());
+}
+
+TEST(DamageNumbers, StayOverThePlayAndOutOfEachOthersWay) {
+    DamageWorld w;
+    ShowDamage& d = *w.display;
+    // 1280 x 720: the top fifth, the bottom 35 % and 6 % a side hold buttons and controls.
+    const float top = 360 - 0.2f * 720 - d.moveAmount.y, bottom = -360 + 0.35f * 720;
+    const float right = 640 - 0.06f * 1280 - d.moveAmount.x;
+    struct Case {
+        Vec2 at, expected;
+    };
+    for (Case c : {Case{{0, 350}, {0, top}}, Case{{-200, -340}, {-200, bottom}}, Case{{700, 0}, {right, 0}},
+                   Case{{100, 20}, {100, 20}}}) {
+        DamageWorld fresh;
+        Vec2 p = fresh.display->Place(c.at, 1280, 720);
+        EXPECT_NEAR(p.x, c.expected.x, 0.01f) << c.at.x << "," << c.at.y;
+        EXPECT_NEAR(p.y, c.expected.y, 0.01f) << c.at.x << "," << c.at.y;
+    }
+    // Ten hits on one spot in a burst: no two numbers share a spot while they show.
+    std::vector<Vec2> shown;
+    for (int i = 0; i < 10; ++i) shown.push_back(d.Place({0, 0}, 1280, 720));
+    int overlaps = 0;
+    for (size_t i = 0; i < shown.size(); ++i)
+        for (size_t j = i + 1; j < shown.size(); ++j)
+            if (std::fabs(shown[i].x - shown[j].x) < d.spacing.x && std::fabs(shown[i].y - shown[j].y) < d.spacing.y)
+                ++overlaps;
+    EXPECT_LE(overlaps, 2);
+    for (const Vec2& p : shown) EXPECT_LE(p.y, top + 0.01f);
+    // Once they have faded the spot is free again.
+    w.scene.RunSeconds(d.duration + 0.05f);
+    Vec2 again = d.Place({0, 0}, 1280, 720);
+    EXPECT_NEAR(again.y, 0, 0.01f);
 }
 
 TEST(DamageNumbers, PixelsFromTheCentreBecomeUIUnitsOnLargeScreens) {
