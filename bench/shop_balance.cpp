@@ -2,7 +2,10 @@
 // the cheapest weapon, the cheapest outfit on sale, and the cheapest weapon bought and
 // upgraded with coins up to its first milestone level (where a video takes over).
 // Headless autoplay from a fresh store, several seeds; prints one JSON object per seed
-// and the median. Not a benchmark of speed: it measures the game's economy.
+// and the medians ("matches_to_*" count every coin a new player gets: results, the
+// day's reward, missions; "results_only_*" the results alone; a goal not reached within
+// the run is -1, and counts as one more than the run in the medians). Not a benchmark
+// of speed: it measures the game's economy.
 //
 //   build/bench_shop_balance [matches per seed, default 40] [seeds, default 5]
 #include <algorithm>
@@ -80,41 +83,43 @@ int main(int argc, char** argv) {
         BuildGameScene(*scene, o);
         goals = ReadGoals(*scene);
         auto* report = scene->GetSystem<MatchReport>();
-        std::vector<int> coinsAfter;
-        int ended = 0;
+        // Per finished match: the coins its results paid so far (sum), and the whole balance,
+        // which also holds the day's reward and mission rewards.
+        std::vector<int> fromResults, balance;
+        int results = 0;
         report->listener = [&](const nlohmann::json& e) {
-            if (e["event"] == "match_end") ++ended;
-        };
-        // The coins are paid as the results come up, a moment after the match ends.
-        int counted = 0;
-        while (static_cast<int>(coinsAfter.size()) < matches && scene->time.time < 3600.0f * 3) {
-            scene->Frame(1.0f / 60.0f);
-            if (ended > counted && scene->time.time > 0) {
-                // Give the results a few frames to pay.
-                for (int i = 0; i < 30; ++i) scene->Frame(1.0f / 60.0f);
-                counted = ended;
-                coinsAfter.push_back(PersistenData::Coin());
+            if (e["event"] == "coins" && e["reason"] == "results") results += e["change"].get<int>();
+            if (e["event"] == "results") {
+                fromResults.push_back(results);
+                balance.push_back(PersistenData::Coin());
             }
-        }
-        auto first = [&](int goal) {
-            for (size_t i = 0; i < coinsAfter.size(); ++i)
-                if (coinsAfter[i] >= goal) return static_cast<int>(i) + 1;
+        };
+        while (static_cast<int>(fromResults.size()) < matches && scene->time.time < 3600.0f * 3)
+            scene->Frame(1.0f / 60.0f);
+        auto first = [](const std::vector<int>& v, int goal) {
+            for (size_t i = 0; i < v.size(); ++i)
+                if (v[i] >= goal) return static_cast<int>(i) + 1;
             return -1;  // not within the run
         };
-        const int total = coinsAfter.empty() ? 0 : coinsAfter.back();
+        const size_t n = fromResults.size();
         nlohmann::json line{{"seed", seed},
-                            {"matches", coinsAfter.size()},
-                            {"coins", total},
-                            {"coins_per_match", coinsAfter.empty() ? 0.0 : double(total) / coinsAfter.size()},
-                            {"matches_to_weapon", first(goals.weapon)},
-                            {"matches_to_outfit", first(goals.outfit)},
-                            {"matches_to_milestone", first(goals.milestone)},
+                            {"matches", n},
+                            {"results_coins", n ? fromResults.back() : 0},
+                            {"balance", n ? balance.back() : 0},
+                            {"results_coins_per_match", n ? double(fromResults.back()) / n : 0.0},
+                            {"matches_to_weapon", first(balance, goals.weapon)},
+                            {"matches_to_outfit", first(balance, goals.outfit)},
+                            {"matches_to_milestone", first(balance, goals.milestone)},
+                            {"results_only_to_weapon", first(fromResults, goals.weapon)},
+                            {"results_only_to_outfit", first(fromResults, goals.outfit)},
+                            {"results_only_to_milestone", first(fromResults, goals.milestone)},
                             {"game_minutes", scene->time.time / 60.0}};
         std::printf("%s\n", line.dump().c_str());
-        needWeapon.push_back(first(goals.weapon));
-        needOutfit.push_back(first(goals.outfit));
-        needMilestone.push_back(first(goals.milestone));
-        perMatch.push_back(line["coins_per_match"].get<double>());
+        auto orMore = [&](int v) { return v < 0 ? matches + 1 : v; };  // not reached sorts last
+        needWeapon.push_back(orMore(first(balance, goals.weapon)));
+        needOutfit.push_back(orMore(first(balance, goals.outfit)));
+        needMilestone.push_back(orMore(first(balance, goals.milestone)));
+        perMatch.push_back(line["results_coins_per_match"].get<double>());
         scene.reset();
     }
     auto median = [](std::vector<int> v) {
@@ -131,7 +136,7 @@ int main(int argc, char** argv) {
                        {"median_matches_to_weapon", median(needWeapon)},
                        {"median_matches_to_outfit", median(needOutfit)},
                        {"median_matches_to_milestone", median(needMilestone)},
-                       {"median_coins_per_match", medianD(perMatch)}};
+                       {"median_results_coins_per_match", medianD(perMatch)}};
     std::printf("%s\n", sum.dump().c_str());
     Prefs::SetCurrent(nullptr);
     return 0;
