@@ -329,18 +329,15 @@ void ShopItemUI::BuyWithCoin() {
     }
     if (PersistenData::Coin() < price) return;
     AddCoins(scene(), -price, CoinReason::Shop);
-    UnlockProcess();
+    // Reported before the unlock's own steps (a bought outfit is put on, which reports too).
     switch (showType) {
-        case ShopItemType::Weapon:
-            Report("buy", showType, showingWeapon->id, PersistenData::GetWeaponLevel(showingWeapon->id), price);
-            break;
+        case ShopItemType::Weapon: Report("buy", showType, showingWeapon->id, 0, price); break;
         case ShopItemType::PowerUp:
-            Report("buy", showType, static_cast<int>(showingPowerUp->type), showingPowerUp->Amount(), price);
+            Report("buy", showType, static_cast<int>(showingPowerUp->type), showingPowerUp->Amount() + 1, price);
             break;
-        case ShopItemType::Outfit:
-            Report("buy", showType, showingOutfit->id, PersistenData::GetOutfitLevel(showingOutfit->id), price);
-            break;
+        case ShopItemType::Outfit: Report("buy", showType, showingOutfit->id, 0, price); break;
     }
+    UnlockProcess();
 }
 
 void ShopItemUI::UnlockProcess() {

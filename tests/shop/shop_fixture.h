@@ -1,8 +1,11 @@
 // The real game scene with the shop screen in it, headless, on a fresh store.
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "app/game_runner.h"
+#include "app/options.h"
 #include "match/game_scene_fixture.h"
 #include "platform/core/content.h"
 #include "platform/core/scene.h"
@@ -12,6 +15,7 @@
 #include "progress/persisten_data.h"
 #include "screens/shop_item_prefab.h"
 #include "screens/shop_item_ui.h"
+#include "services/game_untils.h"
 
 namespace lb::test {
 
@@ -38,6 +42,45 @@ struct ShopScene : GameSceneTest {
     }
     static bool Shown(GameObject* g) { return g && g->activeInHierarchy(); }
     static std::string Text(UILabel* l) { return l ? l->GetText() : std::string("<none>"); }
+};
+
+}  // namespace lb::test
+
+namespace lb::test {
+
+/// The game scene with the simulated ad networks of the desktop game; videos are
+/// handled by the simulated viewer the test sets.
+struct AdsScene : ::testing::Test {
+    std::unique_ptr<Scene> scene;
+    MatchReport* report = nullptr;
+    Game* game = nullptr;
+
+    void SetUp() override {
+        Prefs::SetCurrent(KeyValueStore::OpenInMemory());
+        scene = std::make_unique<Scene>(11);
+        Options o;
+        o.headless = true;
+        InstallDesktopServices(*scene, o, nullptr);
+        BuildGameScene(*scene, o);
+        report = scene->GetSystem<MatchReport>();
+        report->keepEvents = true;
+        game = Game::instance;
+        game->AllowComputer = false;
+        // Past the first loads of the simulated networks.
+        scene->RunSeconds(2.0f);
+    }
+    void TearDown() override {
+        scene.reset();
+        Prefs::SetCurrent(nullptr);
+    }
+    void Viewer(AdViewer v) { GameUntils::Instance(*scene)->SetAdViewer(v); }
+    /// Long enough for a rewarded card to pay and close.
+    void SitThroughAVideo() { scene->RunSeconds(8.0f); }
+    size_t Count(const std::string& name) const {
+        size_t n = 0;
+        for (auto& e : report->Events()) n += e["event"] == name;
+        return n;
+    }
 };
 
 }  // namespace lb::test
