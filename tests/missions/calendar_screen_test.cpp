@@ -112,8 +112,12 @@ TEST_F(Calendar, DoubledCollectPaysTwiceForAWatchedVideoAndOnceOtherwise) {
     };
     for (const Case& c : cases) {
         Prefs::SetCurrent(KeyValueStore::OpenInMemory());
-        StartOn(kMarch5, "2 tap DailyReward/Panel/Window/CollectX2\n+40 quit\n", std::pair{c.mode, c.viewer});
-        Play(45);
+        StartOn(kMarch5, "2 tap DailyReward/Panel/Window/CollectX2\n", std::pair{c.mode, c.viewer});
+        // Until the video has paid (the ad holds the game clock, so count frames), then a
+        // second more to see that nothing pays again.
+        for (int i = 0; i < 60 * 30 && Events("daily_reward").empty(); ++i) scene->RunFrames(1);
+        scene->RunFrames(60);
+        ASSERT_EQ(driver->Error(), "");
         EXPECT_EQ(PersistenData::Coin(), c.coins) << static_cast<int>(c.mode) << "/" << static_cast<int>(c.viewer);
         auto paid = Events("daily_reward");
         ASSERT_EQ(paid.size(), 1u);
