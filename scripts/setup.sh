@@ -8,6 +8,9 @@ LB_PACKAGES=(g++ cmake ninja-build pkg-config ccache
   nlohmann-json3-dev libstb-dev fonts-dejavu-core googletest libgtest-dev libbenchmark-dev
   xvfb xauth desktop-file-utils xdg-utils python3)
 
+# Only ./test needs these: clang and its runtime for the libFuzzer harnesses.
+LB_TEST_PACKAGES=(clang libclang-rt-14-dev)
+
 lb_install_packages() {
   local missing=()
   for p in "${LB_PACKAGES[@]}"; do

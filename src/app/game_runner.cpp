@@ -90,7 +90,7 @@ void InstallDesktopServices(Scene& scene, const Options& o, FrontEnd* frontEnd) 
         });
 }
 
-int RunGame(const Options& options) {
+int RunGame(const Options& options, const std::function<void(Scene&)>& finished) {
     Options o = options;
     std::vector<ScriptStep> script;
     if (!o.scriptPath.empty() && !LoadScript(o.scriptPath, script)) return 2;
@@ -161,6 +161,7 @@ int RunGame(const Options& options) {
         while (frontEnd->RunFrame(scene))
             if (done()) break;
         if (report) report->EmitSummary(scene);
+        if (finished) finished(scene);
         return status();
     }
     // Headless: every frame advances exactly 1/60 s, so a seed replays the same game.
@@ -169,6 +170,7 @@ int RunGame(const Options& options) {
         scene.Frame(dt);
     } while (!done());
     if (report) report->EmitSummary(scene);
+    if (finished) finished(scene);
     return status();
 }
 

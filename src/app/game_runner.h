@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "app/options.h"
 
 namespace lb {
@@ -13,6 +15,7 @@ void BuildGameScene(Scene& scene, const Options& options);
 /// (XDG folders, URL handler, clipboard, share sheet). Before BuildGameScene.
 void InstallDesktopServices(Scene& scene, const Options& options, FrontEnd* frontEnd);
 /// Runs the game with the given options until it ends; returns the exit status.
-int RunGame(const Options& options);
+/// `finished` (tests) sees the scene once the run has ended, before it is torn down.
+int RunGame(const Options& options, const std::function<void(Scene&)>& finished = {});
 
 }  // namespace lb

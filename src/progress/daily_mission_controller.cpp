@@ -14,6 +14,7 @@
 #include "platform/store/prefs.h"
 #include "platform/ui/tween.h"
 #include "progress/persisten_data.h"
+#include "progress/stored_dates.h"
 
 namespace lb {
 
@@ -21,24 +22,10 @@ LB_REGISTER_COMPONENT(DailyMissionController);
 
 namespace {
 constexpr const char* kNeverDay = "1:1:1970";
-
-bool ParseInt(std::string_view s, int& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return !s.empty() && ec == std::errc() && p == s.data() + s.size();
-}
 }  // namespace
 
 std::optional<LocalDate> DailyMissionController::MissionDay() {
-    std::string s = Prefs::Current().GetString(kMissionDayKey, kNeverDay);
-    size_t a = s.find(':');
-    size_t b = a == std::string::npos ? a : s.find(':', a + 1);
-    if (b == std::string::npos) return std::nullopt;
-    std::string_view v(s);
-    LocalDate d;
-    if (!ParseInt(v.substr(0, a), d.day) || !ParseInt(v.substr(a + 1, b - a - 1), d.month) ||
-        !ParseInt(v.substr(b + 1), d.year))
-        return std::nullopt;
-    return d;
+    return ParseMissionDay(Prefs::Current().GetString(kMissionDayKey, kNeverDay));
 }
 
 void DailyMissionController::SetMissionDay(const LocalDate& d) {

@@ -5,6 +5,7 @@
 
 #include "platform/core/log.h"
 #include "platform/store/prefs.h"
+#include "progress/stored_dates.h"
 
 namespace lb {
 
@@ -19,25 +20,6 @@ void SetI(const char* key, int v) { Store().SetInt(key, v); }
 
 constexpr const char* kRewardKey = "DailyRewardDay";
 
-// "year:month:day:progress"; a value the game never writes reads as absent.
-bool ParseReward(const std::string& s, int out[4]) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    for (;;) {
-        size_t colon = s.find(':', start);
-        parts.push_back(s.substr(start, colon == std::string::npos ? std::string::npos : colon - start));
-        if (colon == std::string::npos) break;
-        start = colon + 1;
-    }
-    if (parts.size() != 4) return false;
-    for (int i = 0; i < 4; ++i) {
-        const std::string& p = parts[i];
-        if (p.empty()) return false;
-        auto [ptr, ec] = std::from_chars(p.data(), p.data() + p.size(), out[i]);
-        if (ec != std::errc() || ptr != p.data() + p.size()) return false;
-    }
-    return true;
-}
 }  // namespace
 
 bool PersistenData::Sound() { return GetI("Sound", 1) == 1; }
@@ -74,15 +56,15 @@ int PersistenData::UsingWeapon() { return GetI("UsingWeapon", -1); }
 void PersistenData::SetUsingWeapon(int id) { SetI("UsingWeapon", id); }
 
 LocalDate PersistenData::DailyRewardDay() {
-    int v[4];
-    if (!ParseReward(Store().GetString(kRewardKey, "1990:1:1:0"), v)) return {1990, 1, 1};
-    return {v[0], v[1], v[2]};
+    // A value the game never writes reads as absent.
+    const auto v = ParseRewardRecord(Store().GetString(kRewardKey, "1990:1:1:0"));
+    if (!v) return {1990, 1, 1};
+    return {(*v)[0], (*v)[1], (*v)[2]};
 }
 
 int PersistenData::DailyRewardProgress() {
-    int v[4];
-    if (!ParseReward(Store().GetString(kRewardKey, "1990:1:1:-1"), v)) return -1;
-    return v[3];
+    const auto v = ParseRewardRecord(Store().GetString(kRewardKey, "1990:1:1:-1"));
+    return v ? (*v)[3] : -1;
 }
 
 void PersistenData::SaveRewardProgress(int saveProg) {

@@ -141,6 +141,7 @@ TEST_F(ContentTest, BaseCyclesAndUnreadableFilesAreOneContentError) {
     Write("t/ping.json", R"({"base": "t/pong", "name": "A"})");
     Write("t/pong.json", R"({"base": "t/ping", "name": "B"})");
     std::filesystem::create_directories(dir / "t" / "folder.json");
+    Write("t/nest.json", R"({"name": "N", "children": [{"name": "Again", "template": "t/nest"}]})");
     const std::pair<const char*, const char*> cases[] = {
         {"t/self", "content/t/self.json: base: inheritance cycle content/t/self.json -> content/t/self.json"},
         {"t/ping", "inheritance cycle content/t/ping.json -> content/t/pong.json -> content/t/ping.json"},
@@ -153,6 +154,15 @@ TEST_F(ContentTest, BaseCyclesAndUnreadableFilesAreOneContentError) {
         } catch (const ContentError& e) {
             EXPECT_NE(std::string(e.what()).find(expect), std::string::npos) << e.what();
         }
+    }
+    try {
+        Scene s;
+        s.Instantiate(Content::GetTemplate("t/nest"));
+        ADD_FAILURE() << "a template nesting itself was built";
+    } catch (const ContentError& e) {
+        EXPECT_NE(std::string(e.what()).find("templates nest each other: content/t/nest.json -> content/t/nest.json"),
+                  std::string::npos)
+            << e.what();
     }
     // A failed read leaves nothing half-loaded behind: a fixed file reads.
     Write("t/pong.json", R"({"name": "B"})");

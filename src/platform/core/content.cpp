@@ -547,6 +547,7 @@ struct Builder {
     std::deque<InstantiateContext> contexts;
     std::vector<PendingLoad> loads;
     GameObject* top = nullptr;  // first object built, for clean-up on error
+    std::vector<std::string> nesting;  // templates being built, outermost first
 
     void ApplyNode(GameObject* g, const ContentReader& r) {
         if (r.Has("name")) g->name = r.String("name");
@@ -591,6 +592,11 @@ struct Builder {
         GameObject* g = nullptr;
         if (node.contains("template")) {
             const Template& nested = Content::GetTemplate(r.String("template"));
+            if (std::find(nesting.begin(), nesting.end(), nested.Path()) != nesting.end()) {
+                std::string chain;
+                for (const auto& n : nesting) chain += "content/" + n + " -> ";
+                r.Fail("template", "templates nest each other: " + chain + "content/" + nested.Path());
+            }
             g = BuildRoot(nested, parent);
         } else {
             g = scene.CreateObject(name, parent);
@@ -614,7 +620,9 @@ struct Builder {
         ContentReader r(j, t.Path(), name, ctx);
         ApplyNode(g, r);
         if (j.contains("template")) throw ContentError("content/" + t.Path() + ": a template root cannot nest a template");
+        nesting.push_back(t.Path());
         AddParts(g, j, t.Path(), name, ctx);
+        nesting.pop_back();
         return g;
     }
 };
@@ -622,7 +630,7 @@ struct Builder {
 
 GameObject* Scene::Instantiate(const Template& tmpl, const Vec3& position, const Quat& rotation, GameObject* parent) {
     BeginBatch();
-    Builder b{*this, {}, {}, nullptr};
+    Builder b{*this, {}, {}, nullptr, {}};
     GameObject* root = nullptr;
     try {
         root = b.BuildRoot(tmpl, parent);
