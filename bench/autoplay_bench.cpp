@@ -2,7 +2,7 @@
 // fighting with weapons, drops and crates through match after match (menu,
 // countdowns and slide-ins included). Reports game seconds simulated per wall
 // second, and the cost of one frame (one physics step) beside the same four
-// ragdolls stepped in a bare Bullet world.
+// ragdolls replayed from this run in a bare Bullet world (bare_bullet.h).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -13,6 +13,7 @@
 #include "app/game_runner.h"
 #include "app/options.h"
 #include "bare_bullet.h"
+#include "body/character_information.h"
 #include "match/game.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
@@ -22,10 +23,7 @@ using namespace lb;
 
 namespace {
 
-using bare::kSpawnHeight;
-using bare::kSpawnZ;
 using bare::kStep;
-using bare::kStickmen;
 constexpr float kWarmUp = 10;  ///< game seconds: past the first countdown, into the first fight
 
 void BM_AutoplayFrame(benchmark::State& state) {
@@ -47,9 +45,31 @@ void BM_AutoplayFrame(benchmark::State& state) {
 // Enough frames for several matches, so the mix of fighting and countdowns is the game's own.
 BENCHMARK(BM_AutoplayFrame)->Arg(1)->Iterations(60 * 300)->Unit(benchmark::kMicrosecond);
 
+/// Ten seconds of the same play from the same point, stickmen and scenery.
+bare::Recording RecordAutoplay() {
+    Prefs::SetCurrent(KeyValueStore::OpenInMemory());
+    Options o;
+    o.headless = true;
+    o.autoplay = true;
+    bare::Recording rec;
+    {
+        auto scene = std::make_unique<Scene>(1);
+        BuildGameScene(*scene, o);
+        while (scene->time.time < kWarmUp) scene->Frame(kStep);
+        rec = bare::Record(*scene, [] {
+            std::vector<GameObject*> roots;
+            if (Game::instance)
+                for (auto& p : Game::instance->players) roots.push_back(p ? p->gameObject() : nullptr);
+            return roots;
+        }, 600);
+    }
+    Prefs::SetCurrent(nullptr);
+    return rec;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     Log::SetLevel(LogLevel::Warning);
-    return bare::RunWithRatios(argc, argv, {"BM_AutoplayFrame"});
+    return bare::RunWithRatios(argc, argv, {{"BM_BareBulletAutoplay", RecordAutoplay, {"BM_AutoplayFrame"}}});
 }

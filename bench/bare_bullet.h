@@ -1,5 +1,9 @@
-// The stickman's bodies and joints, read from its template, in a bare Bullet world
-// with a floor and no behaviours: the yardstick the physics benchmarks compare with.
+// The yardstick the physics benchmarks compare with: the stickmen's bodies and joints,
+// read from the whole template tree (joints resolved by path, as the game does), in a bare
+// Bullet world with the arena's scenery and no behaviours. Left alone such ragdolls fall in
+// a heap, which costs Bullet far more contacts than stickmen on their feet; so the bare
+// world replays a recording of the game's own run instead: before each step every part is
+// put where the game had it, with its velocities, and Bullet then solves the same situation.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -8,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,6 +21,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/content.h"
+#include "platform/core/game_object.h"
+#include "platform/core/scene.h"
 #include "platform/core/math.h"
 #include "platform/physics/physics.h"
 
@@ -41,6 +48,74 @@ inline const nlohmann::json* Comp(const nlohmann::json& node, const char* type) 
 
 inline float Rad(float deg) { return deg * kPi / 180.0f; }
 
+constexpr float kStep = 1.0f / 60.0f;
+
+/// Where every stickman part was, frame by frame, in a stretch of the game's own play, and
+/// the solid scenery it happened on.
+struct Recording {
+    struct Box {
+        btTransform pose;
+        btVector3 half;
+        float friction;
+    };
+    struct State {
+        btTransform pose;
+        btVector3 v, w;
+    };
+    std::vector<Box> scenery;
+    int stickmen = 0;
+    std::vector<std::vector<State>> frames;  ///< per frame: every part of every stickman, template order
+};
+
+inline btVector3 Bt(const Vec3& v) { return {v.x, v.y, v.z}; }
+inline btQuaternion Bt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
+
+/// Paths from the root of every object with a Rigidbody in the template, in tree order.
+inline void PartPaths(const nlohmann::json& node, const std::string& path, std::vector<std::string>& out) {
+    if (!node.contains("children")) return;
+    for (const auto& child : node["children"]) {
+        std::string p = path.empty() ? child.value("name", std::string()) : path + "/" + child.value("name", std::string());
+        if (Comp(child, "Rigidbody")) out.push_back(p);
+        PartPaths(child, p, out);
+    }
+}
+
+/// Steps `scene` for `frames` frames and records the parts of the stickmen `roots()` names.
+inline Recording Record(Scene& scene, const std::function<std::vector<GameObject*>()>& roots, int frames) {
+    Recording rec;
+    for (BoxCollider* b : scene.FindObjectsOfType<BoxCollider>()) {
+        if (b->isTrigger || !b->enabled() || b->AttachedRigidbody()) continue;
+        const Transform& t = b->transform();
+        btTransform pose(Bt(t.Rotation()), Bt(t.Position()));
+        pose = pose * btTransform(btQuaternion::getIdentity(), Bt(Vec3::Scale(b->center, t.LossyScale())));
+        btVector3 half = Bt(Vec3::Scale(b->size, t.LossyScale())).absolute() * 0.5f;
+        rec.scenery.push_back({pose, half, b->friction});
+    }
+    std::vector<std::string> paths;
+    PartPaths(Content::Json("stickman"), "", paths);
+    std::vector<Recording::State> last;
+    for (int f = 0; f < frames; ++f) {
+        scene.Frame(kStep);
+        std::vector<GameObject*> men = roots();
+        if (rec.stickmen == 0) rec.stickmen = static_cast<int>(men.size());
+        std::vector<Recording::State> now;
+        for (int i = 0; i < rec.stickmen; ++i)
+            for (size_t k = 0; k < paths.size(); ++k) {
+                GameObject* g = i < static_cast<int>(men.size()) && men[i] ? men[i]->Find(paths[k]) : nullptr;
+                Rigidbody* rb = g ? g->GetComponent<Rigidbody>() : nullptr;
+                if (!rb) {  // gone for a moment (a slot being refilled): keep where it was
+                    now.push_back(last.empty() ? Recording::State{} : last[now.size()]);
+                    continue;
+                }
+                now.push_back({btTransform(Bt(rb->Rotation()), Bt(rb->Position())), Bt(rb->Velocity()),
+                               Bt(rb->AngularVelocity())});
+            }
+        rec.frames.push_back(now);
+        last = std::move(now);
+    }
+    return rec;
+}
+
 /// A plain Bullet world, set up with the default parts.
 struct BulletCore {
     btDefaultCollisionConfiguration config;
@@ -56,22 +131,40 @@ struct BareWorld : BulletCore {
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     std::vector<std::unique_ptr<btTypedConstraint>> joints;
 
-    /// `count` stickmen standing at `spawnHeight`, spread over z by `spawnZ`, settled for 2 s.
-    BareWorld(int count, float spawnHeight, const float* spawnZ, float step) {
+    /// The recording's scenery and stickmen, ready to replay it.
+    explicit BareWorld(const Recording& rec) : recording(rec) {
         world.setGravity({0, -9.81f, 0});
         world.getSolverInfo().m_numIterations = PhysicsWorld::kDefaultSolverIterations;
-        auto ground = std::make_unique<btBoxShape>(btVector3(2, 1, 13));
-        auto* g = new btRigidBody(0, nullptr, ground.get());
-        g->setWorldTransform(btTransform(btQuaternion::getIdentity(), {0, -1, 0}));
-        g->setFriction(0.6f);
-        bodies.emplace_back(g);
-        world.addRigidBody(g, 1, -1);
-        shapes.push_back(std::move(ground));
-
+        world.getSolverInfo().m_splitImpulse = 1;
+        for (const Recording::Box& box : rec.scenery) {
+            auto shape = std::make_unique<btBoxShape>(box.half);
+            auto* g = new btRigidBody(0, nullptr, shape.get());
+            g->setWorldTransform(box.pose);
+            g->setFriction(box.friction);
+            bodies.emplace_back(g);
+            world.addRigidBody(g, 1, -1);
+            shapes.push_back(std::move(shape));
+        }
         const nlohmann::json& t = Content::Json("stickman");
-        for (int i = 0; i < count; ++i) AddStickman(t, {0, spawnHeight, spawnZ[i]}, i);
-        for (int i = 0; i < 120; ++i) world.stepSimulation(step, 0);
+        // Built in the template's rest pose, so the joints' frames are the game's.
+        for (int i = 0; i < rec.stickmen; ++i) AddStickman(t, {0, 50.0f + 5 * i, 0}, i);
     }
+
+    /// Puts every part where the game had it in frame `f` (of the recording, wrapping), then steps.
+    void Step(size_t f) {
+        const std::vector<Recording::State>& states = recording.frames[f % recording.frames.size()];
+        for (size_t i = 0; i < states.size() && i < parts.size(); ++i) {
+            btRigidBody* rb = parts[i];
+            rb->setWorldTransform(states[i].pose);
+            rb->setInterpolationWorldTransform(states[i].pose);
+            rb->setLinearVelocity(states[i].v);
+            rb->setAngularVelocity(states[i].w);
+        }
+        world.stepSimulation(kStep, 0);
+    }
+
+    const Recording& recording;
+    std::vector<btRigidBody*> parts;  ///< every stickman part, in recording order
 
     btCollisionShape* Shape(const nlohmann::json& part) {
         std::unique_ptr<btCollisionShape> s;
@@ -106,46 +199,75 @@ struct BareWorld : BulletCore {
         return shapes.back().get();
     }
 
+    /// A rigid part of the template: its path from the root ("LowerBody/LowerLegL") and pose.
+    struct Part {
+        const nlohmann::json* node;
+        std::string path;
+        btTransform pose;
+    };
+
+    /// Every object with a Rigidbody anywhere under `node`, with poses composed down the tree.
+    static void CollectParts(const nlohmann::json& node, const std::string& path, const btTransform& parent,
+                             std::vector<Part>& out) {
+        if (!node.contains("children")) return;
+        for (const auto& child : node["children"]) {
+            std::string name = child.value("name", std::string());
+            std::string p = path.empty() ? name : path + "/" + name;
+            btTransform local(Euler(child.value("rotation", nlohmann::json())),
+                              V(child.value("position", nlohmann::json())));
+            btTransform pose = parent * local;
+            if (Comp(child, "Rigidbody")) out.push_back({&child, p, pose});
+            CollectParts(child, p, pose, out);
+        }
+    }
+
     void AddStickman(const nlohmann::json& t, const btVector3& at, int index) {
-        std::map<std::string, btRigidBody*> byName;
-        std::vector<const nlohmann::json*> parts;
-        for (const auto& child : t["children"]) {
+        std::vector<Part> parts;
+        CollectParts(t, "", btTransform(btQuaternion::getIdentity(), at), parts);
+        std::map<std::string, btRigidBody*> byPath;
+        for (const Part& part : parts) {
+            const nlohmann::json& child = *part.node;
             const nlohmann::json* rbj = Comp(child, "Rigidbody");
-            if (!rbj) continue;
             btCollisionShape* shape = Shape(child);
             float mass = rbj->value("mass", 1.0f);
             btVector3 inertia;
             shape->calculateLocalInertia(mass, inertia);
-            btTransform pose(Euler(child.value("rotation", nlohmann::json())), at + V(child["position"]));
-            motions.push_back(std::make_unique<btDefaultMotionState>(pose));
+            motions.push_back(std::make_unique<btDefaultMotionState>(part.pose));
             btRigidBody::btRigidBodyConstructionInfo ci(mass, motions.back().get(), shape, inertia);
             ci.m_friction = lastFriction;
             auto rb = std::make_unique<btRigidBody>(ci);
-            // Per-second drag as Bullet's damping fraction.
-            rb->setDamping(1 - std::exp(-rbj->value("drag", 0.0f)), 1 - std::exp(-rbj->value("angularDrag", 0.05f)));
+            // The game's drag (v /= 1 + c dt per step) as Bullet's damping fraction.
+            auto damping = [](float c) { return c <= 0 ? 0.0f : 1.0f - std::pow(1.0f + c * kStep, -1.0f / kStep); };
+            rb->setDamping(damping(rbj->value("drag", 0.0f)), damping(rbj->value("angularDrag", 0.05f)));
+            rb->setFlags(BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
             rb->setActivationState(DISABLE_DEACTIVATION);
             // Each stickman's parts pass through each other, as in the game.
             int group = 2 << index;
             world.addRigidBody(rb.get(), group, -1 & ~group);
-            byName[child["name"].get<std::string>()] = rb.get();
-            parts.push_back(&child);
+            byPath[part.path] = rb.get();
+            this->parts.push_back(rb.get());
             bodies.push_back(std::move(rb));
         }
-        for (const nlohmann::json* child : parts) {
-            const nlohmann::json* j = Comp(*child, "ConfigurableJoint");
+        for (const Part& part : parts) {
+            const nlohmann::json* j = Comp(*part.node, "ConfigurableJoint");
             if (!j) continue;
-            btRigidBody* a = byName[(*child)["name"].get<std::string>()];
-            btRigidBody* b = byName[j->value("connectedBody", "")];
-            if (!a || !b) continue;
-            btTransform frameA(btQuaternion::getIdentity(), V(j->value("anchor", nlohmann::json())));
-            btTransform frameB = b->getWorldTransform().inverse() * a->getWorldTransform() * frameA;
-            auto c = std::make_unique<btGeneric6DofSpring2Constraint>(*a, *b, frameA, frameB);
+            btRigidBody* own = byPath[part.path];
+            // Paths are relative to the template root, as the game resolves them.
+            auto found = byPath.find(j->value("connectedBody", ""));
+            if (!own || found == byPath.end()) continue;
+            btRigidBody* conn = found->second;
+            ++jointCount;
+            // The connected body is Bullet's body A, as in the game's layer.
+            btTransform frameOwn(btQuaternion::getIdentity(), V(j->value("anchor", nlohmann::json())));
+            btTransform frameConn = conn->getWorldTransform().inverse() * own->getWorldTransform() * frameOwn;
+            auto c = std::make_unique<btGeneric6DofSpring2Constraint>(*conn, *own, frameConn, frameOwn, RO_XYZ);
+            for (int i = 0; i < 6; ++i) c->setParam(BT_CONSTRAINT_STOP_ERP, 0.6f, i);
             c->setLinearLowerLimit({0, 0, 0});
             c->setLinearUpperLimit({0, 0, 0});
             auto motion = [&](const char* key) { return j->value(key, std::string("Free")); };
             auto limit = [&](int axis, const std::string& m, float lo, float hi) {
                 if (m == "Locked") c->setLimit(axis + 3, 0, 0);
-                else if (m == "Limited") c->setLimit(axis + 3, Rad(lo), Rad(hi));
+                else if (m == "Limited") c->setLimit(axis + 3, Rad(-hi), Rad(-lo));
                 else c->setLimit(axis + 3, 1, -1);
             };
             limit(0, motion("angularXMotion"), j->value("lowAngularXLimit", -45.0f), j->value("highAngularXLimit", 45.0f));
@@ -155,8 +277,11 @@ struct BareWorld : BulletCore {
             world.addConstraint(c.get(), true);
             joints.push_back(std::move(c));
         }
+        bodyCount += static_cast<int>(parts.size());
     }
 
+    int bodyCount = 0;   ///< rigid parts over all stickmen
+    int jointCount = 0;  ///< joints over all stickmen
     float lastFriction = 0.6f;
 
     ~BareWorld() {
@@ -165,48 +290,90 @@ struct BareWorld : BulletCore {
     }
 };
 
-constexpr float kStep = 1.0f / 60.0f;
-constexpr int kStickmen = 4;
-constexpr float kSpawnHeight = 1.2f;
-constexpr float kSpawnZ[kStickmen] = {-6, -2, 2, 6};
 
-/// The yardstick: four stickmen's bodies and joints, one stepSimulation per iteration.
-inline void BM_BareBulletSameBodies(benchmark::State& state) {
-    BareWorld w(kStickmen, kSpawnHeight, kSpawnZ, kStep);
-    for (auto _ : state) w.world.stepSimulation(kStep, 0);
-    state.SetLabel("4 stickmen, one stepSimulation, no behaviours");
+/// A bare replay to compare some of the game's benchmarks with.
+struct Yardstick {
+    std::string name;                   ///< of the bare benchmark
+    std::function<Recording()> record;  ///< plays the game and records its stickmen
+    std::vector<std::string> compared;  ///< prefixes of the game benchmarks it is the floor of
+};
+
+/// The bare benchmark of a yardstick: one replayed stepSimulation per iteration.
+inline void RegisterBare(const Yardstick& y) {
+    auto rec = std::make_shared<std::unique_ptr<Recording>>();
+    auto record = y.record;
+    benchmark::RegisterBenchmark(y.name.c_str(), [rec, record](benchmark::State& state) {
+        if (!*rec) *rec = std::make_unique<Recording>(record());
+        BareWorld w(**rec);
+        size_t f = 0;
+        for (auto _ : state) w.Step(f++);
+        state.counters["bodies"] = w.bodyCount;
+        state.counters["joints"] = w.jointCount;
+        state.counters["scenery"] = static_cast<double>((*rec)->scenery.size());
+        state.SetLabel("the game's stickmen replayed in bare Bullet, one stepSimulation");
+    })->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 }
 
-/// Prints the usual table, then each benchmark whose name starts with one of
-/// `prefixes` relative to the bare Bullet figure.
+inline double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    size_t n = v.size();
+    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
+/// Prints the usual table, then for each compared benchmark its median time per iteration,
+/// its yardstick's median and their ratio.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    explicit RatioReporter(std::vector<std::string> prefixes) : prefixes_(std::move(prefixes)) {}
+    explicit RatioReporter(std::vector<Yardstick> sticks) : sticks_(std::move(sticks)) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
+                times_[r.run_name.str()].push_back(r.GetAdjustedRealTime());
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        auto bare = times_.find("BM_BareBulletSameBodies");
-        if (bare == times_.end() || bare->second <= 0) return;
-        for (auto& [name, t] : times_)
-            for (const std::string& p : prefixes_)
-                if (name.rfind(p, 0) == 0)
-                    std::printf("%s / BM_BareBulletSameBodies = %.2f\n", name.c_str(), t / bare->second);
+        for (const Yardstick& y : sticks_) {
+            // Run names carry the benchmark's arguments ("/min_time:2.000").
+            auto bare = std::find_if(times_.begin(), times_.end(), [&](auto& e) { return e.first.rfind(y.name, 0) == 0; });
+            if (bare == times_.end()) continue;
+            const double b = Median(bare->second);
+            if (b <= 0) continue;
+            for (auto& [name, t] : times_)
+                for (const std::string& p : y.compared)
+                    if (name.rfind(p, 0) == 0) {
+                        const double m = Median(t);
+                        std::printf("%s: median %.1f us per frame; %s median %.1f us (%zu/%zu runs); ratio %.3f\n",
+                                    name.c_str(), m, y.name.c_str(), b, t.size(), bare->second.size(), m / b);
+                    }
+        }
     }
 
 private:
-    std::vector<std::string> prefixes_;
-    std::map<std::string, double> times_;
+    std::vector<Yardstick> sticks_;
+    std::map<std::string, std::vector<double>> times_;
 };
 
-/// main() of a benchmark that reports ratios to bare Bullet.
-inline int RunWithRatios(int argc, char** argv, std::vector<std::string> prefixes) {
-    benchmark::RegisterBenchmark("BM_BareBulletSameBodies", BM_BareBulletSameBodies)->Unit(benchmark::kMicrosecond);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter(std::move(prefixes));
+/// main() of a benchmark that reports ratios to bare Bullet. Unless told otherwise it runs
+/// five repetitions of each benchmark, interleaved, so both sides see the same machine.
+inline int RunWithRatios(int argc, char** argv, std::vector<Yardstick> sticks) {
+    for (const Yardstick& y : sticks) RegisterBare(y);
+    std::vector<char*> args(argv, argv + argc);
+    auto given = [&](const char* flag) {
+        for (char* a : args)
+            if (std::string(a).rfind(flag, 0) == 0) return true;
+        return false;
+    };
+    static char reps[] = "--benchmark_repetitions=5";
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    if (!given("--benchmark_repetitions")) args.push_back(reps);
+    if (!given("--benchmark_enable_random_interleaving")) args.push_back(interleave);
+    int n = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&n, args.data());
+    if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
+    RatioReporter reporter(std::move(sticks));
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

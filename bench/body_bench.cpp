@@ -1,7 +1,7 @@
 // Cost of one physics step of four stickmen in an arena with every body
 // behaviour, standing and running, through the game's physics layer; and the
-// same bodies and joints in a bare Bullet world read from the stickman
-// template, so the layer's and the behaviours' share shows as a ratio.
+// same bodies and joints replayed in a bare Bullet world (bare_bullet.h), so the
+// layer's and the behaviours' share shows as a ratio.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -25,10 +25,10 @@ using namespace lb;
 
 namespace {
 
-using bare::kSpawnHeight;
-using bare::kSpawnZ;
 using bare::kStep;
-using bare::kStickmen;
+constexpr int kStickmen = 4;
+constexpr float kSpawnHeight = 1.2f;
+constexpr float kSpawnZ[kStickmen] = {-6, -2, 2, 6};
 
 // ---------------------------------------------------------------- our layer
 
@@ -92,9 +92,21 @@ void BM_LayerRunning(benchmark::State& state) {
 }
 BENCHMARK(BM_LayerRunning)->Unit(benchmark::kMicrosecond);
 
+/// Ten seconds of the arena standing or running, recorded for the bare replay.
+bare::Recording RecordArena(bool running) {
+    LayerArena arena(running);
+    return bare::Record(arena.scene, [&] {
+        std::vector<GameObject*> roots;
+        for (CharacterInformation* m : arena.men) roots.push_back(m->gameObject());
+        return roots;
+    }, 600);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     Log::SetLevel(LogLevel::Warning);
-    return bare::RunWithRatios(argc, argv, {"BM_LayerStanding", "BM_LayerRunning"});
+    return bare::RunWithRatios(argc, argv,
+                               {{"BM_BareBulletStanding", [] { return RecordArena(false); }, {"BM_LayerStanding"}},
+                                {"BM_BareBulletRunning", [] { return RecordArena(true); }, {"BM_LayerRunning"}}});
 }

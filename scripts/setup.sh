@@ -29,11 +29,11 @@ lb_install_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# lb_build DIR [extra cmake args...]
+# lb_build DIR [extra cmake args...]; LB_BUILD_TARGET=name builds that target alone.
 lb_build() {
   local dir="$1"; shift
   local jobs
   jobs=$(nproc 2>/dev/null || echo 2)
   cmake -S "$LB_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
-  cmake --build "$dir" -j "$jobs"
+  cmake --build "$dir" -j "$jobs" ${LB_BUILD_TARGET:+--target "$LB_BUILD_TARGET"}
 }
