@@ -5,13 +5,23 @@
 //   xvfb-run -a -s "-screen 0 1280x720x24" ./bench_frame_bench
 //
 // BM_MatchFrame needs a display (it skips without one); BM_MatchFrameOffscreen and
-// BM_MatchDrawList run anywhere. Each reports the mean and the 99th percentile of its
-// frames (mean_ms, p99_ms). LB_FRAME_SHOT=file.png saves one frame of the windowed scene.
+// BM_MatchDrawList run anywhere. Each reports the mean, median and 99th percentile of its
+// frames (mean_ms, p50_ms, p99_ms). LB_FRAME_SHOT=file.png saves one frame of the windowed scene.
+//
+// BM_MinimalSdlFrame is the floor: the triangles of one frame of the same match drawn by a
+// bare SDL program in a window of the same size, in one untextured SDL_RenderGeometry call
+// (one texture for every triangle would have to be the atlas page, and Mesa's software
+// rasteriser then pays more for sampling the page than for anything the game draws). The run
+// ends with BM_MatchFrame's median over that floor's.
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -81,6 +91,7 @@ void TimeFrames(benchmark::State& state, F&& frame) {
     for (double v : ms) sum += v;
     std::sort(ms.begin(), ms.end());
     state.counters["mean_ms"] = sum / static_cast<double>(ms.size());
+    state.counters["p50_ms"] = ms[ms.size() / 2];
     state.counters["p99_ms"] = ms[std::min(ms.size() - 1, static_cast<size_t>(0.99 * static_cast<double>(ms.size())))];
     state.counters["max_ms"] = ms.back();
 }
@@ -163,7 +174,86 @@ void BM_MatchDrawList(benchmark::State& state) {
 }
 BENCHMARK(BM_MatchDrawList)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
+/// One frame of the match as a draw list, built without any backend.
+DrawList OneFrameList() {
+    MatchScene m;
+    DrawList list;
+    if (!m.Build(nullptr)) return list;
+    list.premultiplied = true;
+    WorldDrawer::DrawBackdrop(*m.scene, kW, kH, list);
+    UISystem* ui = UISystem::Of(*m.scene);
+    ui->Draw(list, true);
+    WorldDrawer::DrawWorld(*m.scene, Camera::Main(*m.scene), kW, kH, list);
+    ui->Draw(list, false);
+    return list;
+}
+
+void BM_MinimalSdlFrame(benchmark::State& state) {
+    Log::SetLevel(LogLevel::Error);
+    DrawList list = OneFrameList();
+    if (list.Empty()) {
+        state.SkipWithError("the match never started");
+        return;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        state.SkipWithError("no display (run under xvfb-run)");
+        return;
+    }
+    SDL_Window* win = SDL_CreateWindow("minimal", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kW, kH, SDL_WINDOW_SHOWN);
+    SDL_Renderer* ren = win ? SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+    if (!ren && win) ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
+    if (!ren) {
+        if (win) SDL_DestroyWindow(win);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        state.SkipWithError("no renderer");
+        return;
+    }
+    std::vector<int> idx(list.Indices().begin(), list.Indices().end());
+    const auto* verts = reinterpret_cast<const SDL_Vertex*>(list.Vertices().data());
+    TimeFrames(state, [&] {
+        SDL_SetRenderDrawColor(ren, 30, 34, 48, 255);
+        SDL_RenderClear(ren);
+        SDL_RenderGeometry(ren, nullptr, verts, static_cast<int>(list.Vertices().size()), idx.data(),
+                           static_cast<int>(idx.size()));
+        SDL_RenderPresent(ren);
+    });
+    state.counters["triangles"] = static_cast<double>(list.TriangleCount());
+    SDL_DestroyRenderer(ren);
+    SDL_DestroyWindow(win);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+BENCHMARK(BM_MinimalSdlFrame)->Unit(benchmark::kMillisecond)->MinTime(5.0);
+
+/// The usual table, then the windowed frame's median over the minimal program's.
+class FrameRatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            auto it = r.counters.find("p50_ms");
+            if (it != r.counters.end() && !r.error_occurred) p50_[r.run_name.function_name] = it->second.value;
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        auto game = p50_.find("BM_MatchFrame"), bare = p50_.find("BM_MinimalSdlFrame");
+        if (game == p50_.end() || bare == p50_.end() || bare->second <= 0) return;
+        std::printf("BM_MatchFrame median %.2f ms; BM_MinimalSdlFrame median %.2f ms; ratio %.3f\n", game->second,
+                    bare->second, game->second / bare->second);
+    }
+
+private:
+    std::map<std::string, double> p50_;
+};
+
 }  // namespace
 }  // namespace lb
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    lb::FrameRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

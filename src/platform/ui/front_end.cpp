@@ -27,6 +27,8 @@ double NowSeconds() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 constexpr double kMaxFrameSeconds = 0.1;
+/// Set while the program loads, so the first frame's log line tells the start-up time.
+const double kProgramStart = NowSeconds();
 }  // namespace
 
 bool FrontEndOptions::Parse(int argc, char** argv, FrontEndOptions& o, std::vector<std::string>* rest,
@@ -189,6 +191,11 @@ bool FrontEnd::RunFrame(Scene& scene) {
         double t = NowSeconds();
         backend_->Present();
         stats_.renderMs += (NowSeconds() - t) * 1000.0;
+        if (!firstFrameShown_) {
+            firstFrameShown_ = true;
+            Log::Info(Log::Cat("front end: first frame after ", static_cast<int>((NowSeconds() - kProgramStart) * 1000),
+                               " ms"));
+        }
     });
     stats_.buildMs = (NowSeconds() - frameStart) * 1000.0 - stats_.renderMs;
 

@@ -99,6 +99,7 @@ private:
     FrameStats stats_;
     double lastTime_ = -1;
     bool screenshotDone_ = false;
+    bool firstFrameShown_ = false;
     bool screenshotFailed_ = false;
     std::string requestedShot_;
     bool fullscreen_ = false;
