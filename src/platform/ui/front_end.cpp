@@ -1,6 +1,7 @@
 #include "platform/ui/front_end.h"
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -193,8 +194,10 @@ bool FrontEnd::RunFrame(Scene& scene) {
         stats_.renderMs += (NowSeconds() - t) * 1000.0;
         if (!firstFrameShown_) {
             firstFrameShown_ = true;
+            // Processor time too: on a busy machine the wall time mostly measures the others.
+            const double cpu = static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
             Log::Info(Log::Cat("front end: first frame after ", static_cast<int>((NowSeconds() - kProgramStart) * 1000),
-                               " ms"));
+                               " ms (", static_cast<int>(cpu * 1000), " ms of processor time)"));
         }
     });
     stats_.buildMs = (NowSeconds() - frameStart) * 1000.0 - stats_.renderMs;
