@@ -33,6 +33,7 @@ void DrawList::Clear() {
     clip_ = {};
     blend_ = BlendKind::Normal;
     current_ = {};
+    backdropBatches_ = 0;
 }
 
 void DrawList::PushClip(const ClipRect& r) {

@@ -102,6 +102,13 @@ public:
     void TextQuad(const TextRun& run, const Vec2 p[4], const Color& tint);
     TextureRef BackdropTexture(std::string_view name);
 
+    /// Marks everything drawn so far as the picture behind the frame, covering the whole
+    /// output. A backend may draw it once into a texture and copy that, without blending,
+    /// for as long as the same picture comes back.
+    void EndBackdrop() { backdropBatches_ = batches_.size(); }
+    /// How many of the first batches form the backdrop (0: none).
+    size_t BackdropBatches() const { return backdropBatches_; }
+
     const std::vector<DrawVertex>& Vertices() const { return vertices_; }
     const std::vector<uint32_t>& Indices() const { return indices_; }
     const std::vector<DrawBatch>& Batches() const { return batches_; }
@@ -123,6 +130,7 @@ private:
     ClipRect clip_;
     BlendKind blend_ = BlendKind::Normal;
     TextureRef current_;
+    size_t backdropBatches_ = 0;
 };
 
 }  // namespace lb

@@ -1,11 +1,20 @@
 // The SDL2 renderer: the atlas pages, backdrops and cached text as textures, and the
 // draw list as SDL_RenderGeometry calls. Textures are premultiplied where the renderer
 // supports a custom blend mode (GPU drivers), straight alpha otherwise (software).
+//
+// Software rasterisers pay per pixel and per call, so a frame is drawn cheaply:
+// - the backdrop is drawn once into a window-sized texture and copied without blending
+//   while the same picture comes back (it changes only during a cross-fade);
+// - untextured shapes sample the atlas's white sprite and text is packed into spare rows
+//   below the first atlas page, so consecutive batches that differ only in those
+//   textures go out as one SDL_RenderGeometry call.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
+#include <iterator>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -25,6 +34,10 @@ namespace {
 
 constexpr size_t kTextCacheSoftLimit = 600;
 constexpr long kTextUnusedFrames = 180;
+/// Rows below the first atlas page where text runs are packed.
+constexpr int kTextRows = 512;
+/// Transparent texels around each packed text run, so filtering never reaches a neighbour.
+constexpr int kTextBorder = 1;
 
 SDL_BlendMode PremultipliedBlend() {
     return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
@@ -91,18 +104,25 @@ public:
             premultiplied_ = SDL_SetTextureBlendMode(t, PremultipliedBlend()) == 0;
             SDL_DestroyTexture(t);
         }
-        for (int i = 0; i < atlas_.PageCount(); ++i) pages_.push_back(Upload(atlas_.Page(i)));
+        maxTextureH_ = info.max_texture_height;
+        for (int i = 0; i < atlas_.PageCount(); ++i) UploadPage(i);
+        if (const Sprite* w = atlas_.Find("white"); w && w->page < static_cast<int>(pages_.size()) && w->w >= 2 && w->h >= 2) {
+            whitePage_ = w->page;
+            whiteU_ = (static_cast<float>(w->x) + w->w * 0.5f) / static_cast<float>(pageW_[w->page]);
+            whiteV_ = (static_cast<float>(w->y) + w->h * 0.5f) / static_cast<float>(pageH_[w->page]);
+        }
         Log::Info(Log::Cat("render: ", rendererName_, " renderer, ", premultiplied_ ? "premultiplied" : "straight",
                            " alpha, ", pages_.size(), " atlas page(s)"));
     }
 
     ~SdlBackend() override {
         for (auto& [k, e] : texts_)
-            if (e.tex) SDL_DestroyTexture(e.tex);
+            if (e.slot.tex && !e.inPage) SDL_DestroyTexture(e.slot.tex);
         for (auto& [k, t] : backdrops_)
             if (t) SDL_DestroyTexture(t);
         for (SDL_Texture* t : pages_)
             if (t) SDL_DestroyTexture(t);
+        if (backdropCache_) SDL_DestroyTexture(backdropCache_);
         SDL_DestroyRenderer(renderer_);
         if (surface_) SDL_FreeSurface(surface_);
         if (window_) {
@@ -126,73 +146,40 @@ public:
         ++frame_;
         drawCalls_ = 0;
         SDL_RenderSetClipRect(renderer_, nullptr);
-        SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(c.r * 255), static_cast<Uint8>(c.g * 255),
-                               static_cast<Uint8>(c.b * 255), 255);
-        SDL_RenderClear(renderer_);
+        clear_[0] = static_cast<Uint8>(c.r * 255);
+        clear_[1] = static_cast<Uint8>(c.g * 255);
+        clear_[2] = static_cast<Uint8>(c.b * 255);
+        // Held back: a cached backdrop covers the whole output and makes clearing unneeded.
+        clearPending_ = true;
     }
 
     void Draw(const DrawList& list) override {
-        const auto& verts = list.Vertices();
-        const auto& idx = list.Indices();
-        if (idx.empty()) return;
-        std::vector<SDL_Texture*> textTex(list.TextRuns().size(), nullptr);
-        for (size_t i = 0; i < textTex.size(); ++i) textTex[i] = TextTexture(list.TextRuns()[i]);
-        std::vector<SDL_Texture*> backTex(list.BackdropNames().size(), nullptr);
-        for (size_t i = 0; i < backTex.size(); ++i) backTex[i] = BackdropTexture(list.BackdropNames()[i]);
-
-        bool clipOn = false;
-        for (const DrawBatch& b : list.Batches()) {
-            if (b.indexCount == 0) continue;
-            if (b.clip.enabled) {
-                SDL_Rect r{b.clip.x, b.clip.y, b.clip.w, b.clip.h};
-                if (r.w <= 0 || r.h <= 0) continue;
-                SDL_RenderSetClipRect(renderer_, &r);
-                clipOn = true;
-            } else if (clipOn) {
-                SDL_RenderSetClipRect(renderer_, nullptr);
-                clipOn = false;
-            }
-            SDL_Texture* tex = nullptr;
-            switch (b.texture.kind) {
-                case TextureRef::Kind::None: break;
-                case TextureRef::Kind::AtlasPage:
-                    if (b.texture.index >= 0 && b.texture.index < static_cast<int>(pages_.size()))
-                        tex = pages_[b.texture.index];
-                    break;
-                case TextureRef::Kind::Backdrop: tex = backTex[b.texture.index]; break;
-                case TextureRef::Kind::Text: tex = textTex[b.texture.index]; break;
-            }
-            if (b.texture.kind != TextureRef::Kind::None && !tex) continue;
-            const bool add = b.blend == BlendKind::Additive;
-            if (tex) {
-                SDL_SetTextureBlendMode(tex, premultiplied_ ? (add ? PremultipliedAdd() : PremultipliedBlend())
-                                                            : (add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND));
-            } else {
-                SDL_SetRenderDrawBlendMode(renderer_, add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
-            }
-            // Hand SDL only this batch's vertices: its geometry path walks the whole array it is given.
-            uint32_t lo = UINT32_MAX, hi = 0;
-            for (uint32_t i = b.firstIndex; i < b.firstIndex + b.indexCount; ++i) {
-                lo = std::min(lo, idx[i]);
-                hi = std::max(hi, idx[i]);
-            }
-            scratch_.resize(b.indexCount);
-            for (uint32_t i = 0; i < b.indexCount; ++i) scratch_[i] = static_cast<int>(idx[b.firstIndex + i] - lo);
-            SDL_RenderGeometry(renderer_, tex, reinterpret_cast<const SDL_Vertex*>(verts.data() + lo),
-                               static_cast<int>(hi - lo + 1), scratch_.data(), static_cast<int>(b.indexCount));
-            ++drawCalls_;
+        if (list.Indices().empty()) {
+            ClearNow();
+            return;
         }
-        if (clipOn) SDL_RenderSetClipRect(renderer_, nullptr);
+        ResolveTexts(list);
+        backTex_.assign(list.BackdropNames().size(), nullptr);
+        for (size_t i = 0; i < backTex_.size(); ++i) backTex_[i] = BackdropTexture(list.BackdropNames()[i]);
+
+        size_t first = 0;
+        if (clearPending_ && list.BackdropBatches() > 0 && DrawCachedBackdrop(list)) first = list.BackdropBatches();
+        ClearNow();
+        DrawBatches(list, first, list.Batches().size());
         EvictText();
     }
 
-    void Present() override { SDL_RenderPresent(renderer_); }
+    void Present() override {
+        ClearNow();
+        SDL_RenderPresent(renderer_);
+    }
 
     bool ReadPixels(Image& out) override {
         int w = 0, h = 0;
         OutputSize(w, h);
         if (w <= 0 || h <= 0) return false;
         std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
+        ClearNow();
         SDL_RenderSetClipRect(renderer_, nullptr);
         if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), w * 4) != 0) {
             Log::Error(Log::Cat("render: reading the screen back failed: ", SDL_GetError()));
@@ -209,7 +196,6 @@ public:
         if (window_) SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     }
 
-private:
     SDL_Texture* Upload(const Image& img) {
         if (img.Empty()) return nullptr;
         SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img.w, img.h);
@@ -229,6 +215,247 @@ private:
         return t;
     }
 
+private:
+    /// Where a text run's texels are: a texture and the rectangle of it (in 0..1) they fill.
+    struct TextSlot {
+        SDL_Texture* tex = nullptr;
+        float u0 = 0, v0 = 0, su = 1, sv = 1;
+    };
+    /// Where a batch's texture coordinates point once it shares a texture with others.
+    struct UvMap {
+        float u0 = 0, v0 = 0, su = 1, sv = 1;  ///< u' = u0 + u * su, v' = v0 + v * sv
+        bool white = false;                    ///< untextured: every vertex samples the white sprite
+    };
+
+    void ClearNow() {
+        if (!clearPending_) return;
+        clearPending_ = false;
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderDrawColor(renderer_, clear_[0], clear_[1], clear_[2], 255);
+        SDL_RenderClear(renderer_);
+    }
+
+    /// The first atlas page gets kTextRows spare rows for text when the renderer allows it.
+    void UploadPage(int i) {
+        const Image& img = atlas_.Page(i);
+        int extra = 0;
+        if (i == 0 && !img.Empty() && (maxTextureH_ <= 0 || img.h + kTextRows <= maxTextureH_)) extra = kTextRows;
+        SDL_Texture* t = nullptr;
+        if (!img.Empty() && extra > 0) {
+            t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img.w, img.h + extra);
+            if (t) {
+                std::vector<uint8_t> px = premultiplied_ ? img.rgba : StraightBled(img);
+                px.resize(static_cast<size_t>(img.w) * (img.h + extra) * 4, 0);
+                SDL_UpdateTexture(t, nullptr, px.data(), img.w * 4);
+                SDL_SetTextureBlendMode(t, premultiplied_ ? PremultipliedBlend() : SDL_BLENDMODE_BLEND);
+                SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+                textTop_ = img.h;
+                textW_ = img.w;
+            }
+        }
+        if (!t) {
+            t = Upload(img);
+            extra = 0;
+        }
+        pages_.push_back(t);
+        pageW_.push_back(std::max(1, img.w));
+        pageH_.push_back(std::max(1, img.h + extra));
+        pageScaleV_.push_back(img.h > 0 ? static_cast<float>(img.h) / static_cast<float>(img.h + extra) : 1.0f);
+    }
+
+    /// Draws the list's backdrop batches into the cached texture when they changed, and
+    /// copies it over the whole output. False when the renderer cannot keep such a texture.
+    bool DrawCachedBackdrop(const DrawList& list) {
+        if (cacheFailed_) return false;
+        int w = 0, h = 0;
+        if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return false;
+        if (!backdropCache_ || cacheW_ != w || cacheH_ != h) {
+            if (backdropCache_) SDL_DestroyTexture(backdropCache_);
+            backdropCache_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+            if (!backdropCache_) {
+                cacheFailed_ = true;
+                return false;
+            }
+            SDL_SetTextureBlendMode(backdropCache_, SDL_BLENDMODE_NONE);
+            SDL_SetTextureScaleMode(backdropCache_, SDL_ScaleModeNearest);
+            cacheW_ = w;
+            cacheH_ = h;
+            cacheKey_ = 0;
+        }
+        const size_t n = list.BackdropBatches();
+        uint64_t key = 1469598103934665603ull;
+        auto mix = [&](const void* p, size_t bytes) {
+            const auto* c = static_cast<const uint8_t*>(p);
+            for (size_t i = 0; i < bytes; ++i) key = (key ^ c[i]) * 1099511628211ull;
+        };
+        mix(clear_, sizeof clear_);
+        for (size_t bi = 0; bi < n; ++bi) {
+            const DrawBatch& b = list.Batches()[bi];
+            mix(&b.texture, sizeof b.texture);
+            if (b.texture.kind == TextureRef::Kind::Backdrop) mix(&backTex_[b.texture.index], sizeof(SDL_Texture*));
+            for (uint32_t i = b.firstIndex; i < b.firstIndex + b.indexCount; ++i)
+                mix(&list.Vertices()[list.Indices()[i]], sizeof(DrawVertex));
+        }
+        if (key != cacheKey_) {
+            if (SDL_SetRenderTarget(renderer_, backdropCache_) != 0) {
+                cacheFailed_ = true;
+                return false;
+            }
+            SDL_RenderSetClipRect(renderer_, nullptr);
+            SDL_SetRenderDrawColor(renderer_, clear_[0], clear_[1], clear_[2], 255);
+            SDL_RenderClear(renderer_);
+            const int calls = drawCalls_;
+            DrawBatches(list, 0, n);
+            drawCalls_ = calls;
+            SDL_SetRenderTarget(renderer_, nullptr);
+            cacheKey_ = key;
+        }
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_RenderCopy(renderer_, backdropCache_, nullptr, nullptr);
+        ++drawCalls_;
+        clearPending_ = false;
+        return true;
+    }
+
+    /// Batches [from, to) of the list; neighbours that end up on the same texture, clip and
+    /// blend are handed to SDL together.
+    void DrawBatches(const DrawList& list, size_t from, size_t to) {
+        const auto& verts = list.Vertices();
+        const auto& idx = list.Indices();
+        SDL_Texture* curTex = nullptr;
+        ClipRect curClip;
+        BlendKind curBlend = BlendKind::Normal;
+        bool clipOn = false;
+        auto flush = [&] {
+            if (outIdx_.empty()) return;
+            if (curClip.enabled) {
+                SDL_Rect r{curClip.x, curClip.y, curClip.w, curClip.h};
+                SDL_RenderSetClipRect(renderer_, &r);
+                clipOn = true;
+            } else if (clipOn) {
+                SDL_RenderSetClipRect(renderer_, nullptr);
+                clipOn = false;
+            }
+            const bool add = curBlend == BlendKind::Additive;
+            if (curTex) {
+                SDL_SetTextureBlendMode(curTex, premultiplied_ ? (add ? PremultipliedAdd() : PremultipliedBlend())
+                                                               : (add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND));
+            } else {
+                SDL_SetRenderDrawBlendMode(renderer_, add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+            }
+            SDL_RenderGeometry(renderer_, curTex, outVerts_.data(), static_cast<int>(outVerts_.size()), outIdx_.data(),
+                               static_cast<int>(outIdx_.size()));
+            ++drawCalls_;
+            outVerts_.clear();
+            outIdx_.clear();
+        };
+        for (size_t bi = from; bi < to; ++bi) {
+            const DrawBatch& b = list.Batches()[bi];
+            if (b.indexCount == 0) continue;
+            if (b.clip.enabled && (b.clip.w <= 0 || b.clip.h <= 0)) continue;
+            SDL_Texture* tex = nullptr;
+            UvMap map;
+            switch (b.texture.kind) {
+                case TextureRef::Kind::None:
+                    if (whitePage_ >= 0 && pages_[whitePage_]) {
+                        tex = pages_[whitePage_];
+                        map.white = true;
+                    }
+                    break;
+                case TextureRef::Kind::AtlasPage:
+                    if (b.texture.index >= 0 && b.texture.index < static_cast<int>(pages_.size())) {
+                        tex = pages_[b.texture.index];
+                        map.sv = pageScaleV_[b.texture.index];
+                    }
+                    break;
+                case TextureRef::Kind::Backdrop: tex = backTex_[b.texture.index]; break;
+                case TextureRef::Kind::Text: {
+                    const TextSlot& slot = textSlots_[b.texture.index];
+                    tex = slot.tex;
+                    map.u0 = slot.u0;
+                    map.v0 = slot.v0;
+                    map.su = slot.su;
+                    map.sv = slot.sv;
+                    break;
+                }
+            }
+            if (b.texture.kind != TextureRef::Kind::None && !tex) continue;
+            if (tex != curTex || !(b.clip == curClip) || b.blend != curBlend) {
+                flush();
+                curTex = tex;
+                curClip = b.clip;
+                curBlend = b.blend;
+            }
+            // Only this batch's vertices: SDL's geometry path walks the whole array it is given.
+            uint32_t lo = UINT32_MAX, hi = 0;
+            for (uint32_t i = b.firstIndex; i < b.firstIndex + b.indexCount; ++i) {
+                lo = std::min(lo, idx[i]);
+                hi = std::max(hi, idx[i]);
+            }
+            const int base = static_cast<int>(outVerts_.size()) - static_cast<int>(lo);
+            for (uint32_t i = lo; i <= hi; ++i) {
+                SDL_Vertex v;
+                std::memcpy(&v, &verts[i], sizeof v);
+                if (map.white) {
+                    v.tex_coord = {whiteU_, whiteV_};
+                    if (premultiplied_) {
+                        // Untextured colours are straight; through a premultiplied texture they must not be.
+                        const unsigned a = v.color.a;
+                        v.color.r = static_cast<Uint8>((v.color.r * a + 127) / 255);
+                        v.color.g = static_cast<Uint8>((v.color.g * a + 127) / 255);
+                        v.color.b = static_cast<Uint8>((v.color.b * a + 127) / 255);
+                    }
+                } else {
+                    v.tex_coord.x = map.u0 + v.tex_coord.x * map.su;
+                    v.tex_coord.y = map.v0 + v.tex_coord.y * map.sv;
+                }
+                outVerts_.push_back(v);
+            }
+            for (uint32_t i = b.firstIndex; i < b.firstIndex + b.indexCount; ++i)
+                outIdx_.push_back(static_cast<int>(idx[i]) + base);
+        }
+        flush();
+        if (clipOn) SDL_RenderSetClipRect(renderer_, nullptr);
+    }
+
+    /// A texture for every text run of the list, packed below the first page where there is room.
+    void ResolveTexts(const DrawList& list) {
+        const auto& runs = list.TextRuns();
+        textSlots_.assign(runs.size(), {});
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            bool full = false;
+            for (size_t i = 0; i < runs.size(); ++i) {
+                textSlots_[i] = TextTexture(runs[i], attempt == 0, full);
+                if (full) break;
+            }
+            if (!full) return;
+            // The spare rows are full: start them afresh and place this frame's runs again.
+            ResetTextRows();
+        }
+    }
+
+    void ResetTextRows() {
+        for (auto it = texts_.begin(); it != texts_.end();)
+            it = it->second.inPage ? texts_.erase(it) : std::next(it);
+        textX_ = textY_ = shelfH_ = 0;
+    }
+
+    /// A place for a w x h run (border included) in the spare rows; false when they are full.
+    bool PackText(int w, int h, int& x, int& y) {
+        if (textW_ <= 0 || w > textW_ || h > kTextRows) return false;
+        if (textX_ + w > textW_) {
+            textY_ += shelfH_;
+            textX_ = 0;
+            shelfH_ = 0;
+        }
+        if (textY_ + h > kTextRows) return false;
+        x = textX_;
+        y = textTop_ + textY_;
+        textX_ += w;
+        shelfH_ = std::max(shelfH_, h);
+        return true;
+    }
+
     SDL_Texture* BackdropTexture(const std::string& name) {
         if (auto it = backdrops_.find(name); it != backdrops_.end()) return it->second;
         SDL_Texture* t = nullptr;
@@ -238,46 +465,75 @@ private:
         return t;
     }
 
-    SDL_Texture* TextTexture(const TextRun& run) {
-        auto it = texts_.find(run);
-        if (it != texts_.end()) {
-            it->second.lastUsed = frame_;
-            return it->second.tex;
-        }
-        SDL_Texture* tex = nullptr;
-        if (auto* font = static_cast<TTF_Font*>(Fonts::Shared().Handle(run.pixelSize, run.bold, run.outline))) {
-            SDL_Surface* s = TTF_RenderUTF8_Blended(font, run.text.c_str(), SDL_Color{255, 255, 255, 255});
-            if (s) {
-                SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-                SDL_FreeSurface(s);
-                if (rgba) {
-                    Image img(rgba->w, rgba->h);
-                    SDL_LockSurface(rgba);
-                    for (int y = 0; y < rgba->h; ++y) {
-                        const uint8_t* row = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch;
-                        for (int x = 0; x < rgba->w; ++x) {
-                            // White glyphs: premultiplied is alpha in every channel.
-                            uint8_t a = row[x * 4 + 3];
-                            uint8_t* d = img.At(x, y);
-                            d[0] = d[1] = d[2] = a;
-                            d[3] = a;
-                        }
-                    }
-                    SDL_UnlockSurface(rgba);
-                    SDL_FreeSurface(rgba);
-                    tex = Upload(img);
-                }
+    /// The run's glyphs as premultiplied white, or an empty image.
+    Image RenderText(const TextRun& run) {
+        Image img;
+        auto* font = static_cast<TTF_Font*>(Fonts::Shared().Handle(run.pixelSize, run.bold, run.outline));
+        if (!font) return img;
+        SDL_Surface* s = TTF_RenderUTF8_Blended(font, run.text.c_str(), SDL_Color{255, 255, 255, 255});
+        if (!s) return img;
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(s);
+        if (!rgba) return img;
+        img = Image(rgba->w, rgba->h);
+        SDL_LockSurface(rgba);
+        for (int y = 0; y < rgba->h; ++y) {
+            const uint8_t* row = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch;
+            for (int x = 0; x < rgba->w; ++x) {
+                // White glyphs: premultiplied is alpha in every channel.
+                uint8_t a = row[x * 4 + 3];
+                uint8_t* d = img.At(x, y);
+                d[0] = d[1] = d[2] = a;
+                d[3] = a;
             }
         }
-        texts_[run] = {tex, frame_};
-        return tex;
+        SDL_UnlockSurface(rgba);
+        SDL_FreeSurface(rgba);
+        return img;
+    }
+
+    /// Where the run's texture is: packed below the first page when `pack` and there is room
+    /// (`full` says there was none), else a texture of its own.
+    TextSlot TextTexture(const TextRun& run, bool pack, bool& full) {
+        auto it = texts_.find(run);
+        if (it == texts_.end()) {
+            TextEntry e;
+            e.lastUsed = frame_;
+            Image img = RenderText(run);
+            if (!img.Empty()) {
+                int x = 0, y = 0;
+                const int bw = img.w + 2 * kTextBorder, bh = img.h + 2 * kTextBorder;
+                if (textW_ > 0 && PackText(bw, bh, x, y)) {
+                    Image framed(bw, bh);
+                    for (int r = 0; r < img.h; ++r)
+                        std::memcpy(framed.At(kTextBorder, r + kTextBorder), img.At(0, r), static_cast<size_t>(img.w) * 4);
+                    std::vector<uint8_t> px = premultiplied_ ? framed.rgba : StraightBled(framed);
+                    SDL_Rect rect{x, y, bw, bh};
+                    SDL_UpdateTexture(pages_[0], &rect, px.data(), bw * 4);
+                    e.inPage = true;
+                    e.slot.tex = pages_[0];
+                    e.slot.u0 = static_cast<float>(x + kTextBorder) / static_cast<float>(pageW_[0]);
+                    e.slot.v0 = static_cast<float>(y + kTextBorder) / static_cast<float>(pageH_[0]);
+                    e.slot.su = static_cast<float>(img.w) / static_cast<float>(pageW_[0]);
+                    e.slot.sv = static_cast<float>(img.h) / static_cast<float>(pageH_[0]);
+                } else if (pack && textW_ > 0 && bw <= textW_ && bh <= kTextRows) {
+                    full = true;
+                    return {};
+                } else {
+                    e.slot.tex = Upload(img);
+                }
+            }
+            it = texts_.emplace(run, e).first;
+        }
+        it->second.lastUsed = frame_;
+        return it->second.slot;
     }
 
     void EvictText() {
         if (texts_.size() < kTextCacheSoftLimit) return;
         for (auto it = texts_.begin(); it != texts_.end();) {
             if (frame_ - it->second.lastUsed > kTextUnusedFrames) {
-                if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+                if (it->second.slot.tex && !it->second.inPage) SDL_DestroyTexture(it->second.slot.tex);
                 it = texts_.erase(it);
             } else {
                 ++it;
@@ -286,7 +542,8 @@ private:
     }
 
     struct TextEntry {
-        SDL_Texture* tex = nullptr;
+        TextSlot slot;
+        bool inPage = false;  ///< in the spare rows of the first page (not a texture of its own)
         long lastUsed = 0;
     };
 
@@ -299,7 +556,23 @@ private:
     std::vector<SDL_Texture*> pages_;
     std::unordered_map<std::string, SDL_Texture*> backdrops_;
     std::unordered_map<TextRun, TextEntry, TextKeyHash> texts_;
-    std::vector<int> scratch_;
+    std::vector<int> pageW_, pageH_;   ///< texture sizes of the pages (text rows included)
+    std::vector<float> pageScaleV_;   ///< the page picture's share of its texture's height
+    int maxTextureH_ = 0;
+    int whitePage_ = -1;
+    float whiteU_ = 0, whiteV_ = 0;
+    int textTop_ = 0, textW_ = 0;        ///< the spare rows: first row and width (0: none)
+    int textX_ = 0, textY_ = 0, shelfH_ = 0;
+    std::vector<TextSlot> textSlots_;
+    std::vector<SDL_Texture*> backTex_;
+    std::vector<SDL_Vertex> outVerts_;
+    std::vector<int> outIdx_;
+    SDL_Texture* backdropCache_ = nullptr;
+    int cacheW_ = 0, cacheH_ = 0;
+    uint64_t cacheKey_ = 0;
+    bool cacheFailed_ = false;
+    Uint8 clear_[3] = {0, 0, 0};
+    bool clearPending_ = false;
     long frame_ = 0;
     int drawCalls_ = 0;
 };

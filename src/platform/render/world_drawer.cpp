@@ -237,6 +237,7 @@ void DrawLineGroup(const std::vector<const LineRenderer*>& group, const Projecto
 void WorldDrawer::DrawBackdrop(Scene& scene, int w, int h, DrawList& out) {
     Backdrop* bd = scene.FindObjectOfType<Backdrop>();
     if (!bd || !bd->enabled()) return;
+    const bool first = out.Empty();
     const SpriteAtlas& atlas = Assets::Atlas();
     auto cover = [&](const std::string& name, float alpha) {
         if (name.empty() || alpha <= 0) return;
@@ -269,6 +270,8 @@ void WorldDrawer::DrawBackdrop(Scene& scene, int w, int h, DrawList& out) {
     float k = bd->FadeProgress();
     if (k < 1.0f) cover(bd->PreviousPicture(), 1.0f);
     cover(bd->picture, k);
+    // Only a backdrop that is the first thing drawn is the picture behind the frame.
+    if (first && !out.Empty()) out.EndBackdrop();
 }
 
 WorldDrawStats WorldDrawer::DrawWorld(Scene& scene, const Camera* camera, int w, int h, DrawList& out) {
