@@ -504,17 +504,19 @@ const SceneFn kScenes[] = {SunsetCity, NightCity, Desert, SnowyMountains, Jungle
                            Harbour,    Volcano,   Space,  Dojo,           Synthwave, Menu};
 }  // namespace
 
-void MakeBackdrops(std::vector<BackdropArt>& out) {
+Image MakeBackdrop(int i) {
+    if (i < 0 || i >= static_cast<int>(std::size(kScenes))) return {};
     const int w = static_cast<int>(kW * kRenderScale), h = static_cast<int>(kH * kRenderScale);
-    for (int i = 0; i < static_cast<int>(std::size(kScenes)); ++i) {
-        Image img = Render(w, h, [&](Canvas& cv) {
-            cv.Scale(kRenderScale);
-            Scene s{cv, Rng(static_cast<uint32_t>(1000 + i))};
-            kScenes[i](s);
-            s.Vignette(i == 11 ? 0.25f : 0.35f);
-        });
-        out.push_back({"bg_" + std::to_string(i), std::move(img)});
-    }
+    return Render(w, h, [&](Canvas& cv) {
+        cv.Scale(kRenderScale);
+        Scene s{cv, Rng(static_cast<uint32_t>(1000 + i))};
+        kScenes[i](s);
+        s.Vignette(i == 11 ? 0.25f : 0.35f);
+    });
+}
+
+void MakeBackdrops(std::vector<BackdropArt>& out) {
+    for (int i = 0; i < static_cast<int>(std::size(kScenes)); ++i) out.push_back({"bg_" + std::to_string(i), MakeBackdrop(i)});
 }
 
 }  // namespace lb::art

@@ -50,6 +50,8 @@ const std::vector<std::string>& ShopArtNames();
 void MakeMissionArt(std::vector<SpriteArt>& out);
 void MakeAdArt(std::vector<SpriteArt>& out);
 void MakeBackdrops(std::vector<BackdropArt>& out);
+/// Backdrop i alone ("bg_i"); empty for an unknown index.
+Image MakeBackdrop(int i);
 
 /// Small deterministic generator (same sequence on every platform and build).
 class Rng {

@@ -146,10 +146,6 @@ SpriteAtlas SpriteAtlas::Build() {
     }
     for (const std::string& n : RequiredNames())
         if (!atlas.sprites_.count(n)) Log::Error(Log::Cat("atlas: sprite '", n, "' was not drawn"));
-
-    std::vector<art::BackdropArt> backdrops;
-    art::MakeBackdrops(backdrops);
-    for (art::BackdropArt& b : backdrops) atlas.backdrops_[b.name] = std::move(b.image);
     return atlas;
 }
 
@@ -165,16 +161,18 @@ std::vector<std::string> SpriteAtlas::Names() const {
 }
 
 const Image* SpriteAtlas::FindBackdrop(std::string_view name) const {
-    auto it = backdrops_.find(name);
-    return it == backdrops_.end() ? nullptr : &it->second;
+    std::lock_guard lock(*backdropsMu_);
+    if (auto it = backdrops_.find(name); it != backdrops_.end()) return &it->second;
+    for (int i = 0; i < kBackdropCount; ++i) {
+        if (name != "bg_" + std::to_string(i)) continue;
+        return &backdrops_.emplace(std::string(name), art::MakeBackdrop(i)).first->second;
+    }
+    return nullptr;
 }
 
 std::vector<std::string> SpriteAtlas::BackdropNames() const {
     std::vector<std::string> out;
-    for (int i = 0; i < kBackdropCount; ++i) {
-        std::string n = "bg_" + std::to_string(i);
-        if (backdrops_.count(n)) out.push_back(n);
-    }
+    for (int i = 0; i < kBackdropCount; ++i) out.push_back("bg_" + std::to_string(i));
     return out;
 }
 

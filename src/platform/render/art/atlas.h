@@ -9,6 +9,8 @@
 #pragma once
 
 #include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,7 +45,8 @@ public:
     /// Sprite names in sorted order.
     std::vector<std::string> Names() const;
 
-    /// Backdrops "bg_0" ... "bg_11"; null when unknown.
+    /// Backdrops "bg_0" ... "bg_11"; null when unknown. Each is painted the first time it is
+    /// asked for (most runs show two or three), and stays where it is from then on.
     const Image* FindBackdrop(std::string_view name) const;
     std::vector<std::string> BackdropNames() const;
 
@@ -63,7 +66,8 @@ public:
 private:
     std::map<std::string, Sprite, std::less<>> sprites_;
     std::vector<Image> pages_;
-    std::map<std::string, Image, std::less<>> backdrops_;
+    mutable std::map<std::string, Image, std::less<>> backdrops_;
+    mutable std::unique_ptr<std::mutex> backdropsMu_ = std::make_unique<std::mutex>();
 };
 
 /// Writes every page, every backdrop and a labelled contact sheet of all sprites as PNGs into `dir`
