@@ -110,10 +110,18 @@ ClipBank::ClipBank(Mode mode) {
     auto start = std::chrono::steady_clock::now();
     RenderStage(kNow);
     nowMs_ = MillisSince(start);
-    if (mode == Mode::Eager)
+    if (mode == Mode::Eager) {
         RenderDeferred();
-    else
+        std::call_once(startOnce_, [] {});
+    } else if (mode == Mode::Background) {
+        StartWorker();
+    }
+}
+
+void ClipBank::StartWorker() const {
+    std::call_once(startOnce_, [this] {
         worker_ = std::thread([this] { RenderDeferred(); });
+    });
 }
 
 ClipBank::~ClipBank() {
@@ -121,7 +129,7 @@ ClipBank::~ClipBank() {
     if (worker_.joinable()) worker_.join();
 }
 
-void ClipBank::RenderStage(int stage) {
+void ClipBank::RenderStage(int stage) const {
     const auto& entries = Entries();
     for (size_t i = 0; i < entries.size() && i < kMaxClips; ++i) {
         if (entries[i].stage != stage) continue;
@@ -135,7 +143,7 @@ void ClipBank::RenderStage(int stage) {
     }
 }
 
-void ClipBank::RenderDeferred() {
+void ClipBank::RenderDeferred() const {
     auto start = std::chrono::steady_clock::now();
     for (int stage : {kFirst, kSoon, kLater}) RenderStage(stage);
     if (stopping_.load()) return;
@@ -150,6 +158,7 @@ const AudioBuffer* ClipBank::TryGet(int index) const {
 const AudioBuffer* ClipBank::Get(int index) const {
     if (index < 0 || index >= static_cast<int>(std::min<size_t>(Entries().size(), kMaxClips))) return nullptr;
     if (const AudioBuffer* b = TryGet(index)) return b;
+    StartWorker();
     std::unique_lock lock(mu_);
     cv_.wait(lock, [&] { return ready_[index].load(std::memory_order_acquire) != nullptr; });
     return ready_[index].load(std::memory_order_acquire);

@@ -46,12 +46,15 @@ bool WriteClipWav(std::string_view clip, const std::string& path);
 
 /// Owns the rendered clips. The short effects are rendered in the
 /// constructor; the stingers and music either there too (Eager) or on a
-/// worker thread (Background), so start-up only pays for the short clips.
+/// worker thread, so start-up only pays for the short clips. The worker
+/// starts at once (Background) or when StartWorker() is called (Deferred:
+/// after the first frame, so it does not compete with start-up for the core);
+/// a Get that must wait starts it too.
 /// Clips never move once published, so the audio thread may hold plain
 /// pointers to them for as long as the bank lives.
 class ClipBank {
 public:
-    enum class Mode { Eager, Background };
+    enum class Mode { Eager, Background, Deferred };
     explicit ClipBank(Mode mode = Mode::Eager);
     ~ClipBank();
     ClipBank(const ClipBank&) = delete;
@@ -63,6 +66,8 @@ public:
     const AudioBuffer* Get(std::string_view name) const { return Get(ClipIndex(name)); }
     /// Non-blocking (safe on the audio thread): nullptr while still rendering.
     const AudioBuffer* TryGet(int index) const;
+    /// Starts rendering the stingers and music (once; nothing in the other modes).
+    void StartWorker() const;
 
     /// Milliseconds spent in the constructor, and on the deferred clips (0 until done).
     double ConstructMilliseconds() const { return nowMs_; }
@@ -70,17 +75,19 @@ public:
 
 private:
     static constexpr int kMaxClips = 48;
-    void RenderStage(int stage);
-    void RenderDeferred();
+    // The worker may start from a const bank (a Get that waits), so what it fills is mutable.
+    void RenderStage(int stage) const;
+    void RenderDeferred() const;
 
-    std::array<std::unique_ptr<AudioBuffer>, kMaxClips> storage_;
-    std::array<std::atomic<const AudioBuffer*>, kMaxClips> ready_{};
+    mutable std::array<std::unique_ptr<AudioBuffer>, kMaxClips> storage_;
+    mutable std::array<std::atomic<const AudioBuffer*>, kMaxClips> ready_{};
     double nowMs_ = 0;
-    std::atomic<double> deferredMs_{0};
+    mutable std::atomic<double> deferredMs_{0};
     std::atomic<bool> stopping_{false};
     mutable std::mutex mu_;
     mutable std::condition_variable cv_;
-    std::thread worker_;
+    mutable std::once_flag startOnce_;
+    mutable std::thread worker_;
 };
 
 }  // namespace lb

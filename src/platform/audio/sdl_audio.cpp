@@ -58,9 +58,9 @@ public:
         dev_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
         if (dev_ == 0) return "opening the device failed";
 
-        bank_ = std::make_unique<ClipBank>(ClipBank::Mode::Background);
+        bank_ = std::make_unique<ClipBank>(ClipBank::Mode::Deferred);
         Log::Info(Log::Cat("audio: ", SDL_GetCurrentAudioDriver(), " driver, effects synthesized in ",
-                           static_cast<int>(bank_->ConstructMilliseconds()), " ms, music rendering in the background"));
+                           static_cast<int>(bank_->ConstructMilliseconds()), " ms, music rendering after the first frame"));
         ApplyGains();
         SDL_PauseAudioDevice(dev_, 0);
         return nullptr;
@@ -70,6 +70,11 @@ public:
         // Closing waits for a running callback, so the mixer and clips outlive it.
         if (dev_ != 0) SDL_CloseAudioDevice(dev_);
         if (initialized_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+    void Update(float) override {
+        // The music is rendered once the first frame is on the screen.
+        if (++frames_ == 2) bank_->StartWorker();
     }
 
     static void Callback(void* user, Uint8* stream, int len) {
@@ -191,6 +196,7 @@ private:
     float pendingMusicGain_ = 1.0f;
     bool pendingMusicLoop_ = true;
     // Main thread only.
+    int frames_ = 0;
     synth::Rng rng_{0x5eed};
     std::string music_;
     std::set<std::string, std::less<>> unknown_;
