@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
 
 #include "platform/core/scene.h"
 #include "platform/render/art/atlas.h"
@@ -263,6 +267,53 @@ TEST_F(OffscreenRender, SpritesSitOnTheirPivotAndTurnWithTheirObject) {
     Image turned = Render(s);
     EXPECT_TRUE(Near(At(turned, 160, 90 - 30), sr->color));
     EXPECT_TRUE(Near(At(turned, 160 + 30, 90), Color::Black()));
+}
+
+// The largest difference of any channel between two pictures of the same size.
+int MaxDifference(const Image& a, const Image& b) {
+    if (a.w != b.w || a.h != b.h) return 256;
+    int worst = 0;
+    for (size_t i = 0; i < a.rgba.size(); ++i) worst = std::max(worst, std::abs(int(a.rgba[i]) - int(b.rgba[i])));
+    return worst;
+}
+
+TEST_F(OffscreenRender, TheCachedBackdropFollowsThePictureAndTheClearColour) {
+    Scene s;
+    auto* bd = s.CreateObject("Backdrop")->AddComponent<Backdrop>();
+    bd->fadeTime = 0;
+    bd->picture = "bg_1";
+    Image first = Render(s);
+    Image again = Render(s);
+    EXPECT_EQ(MaxDifference(first, again), 0);
+    bd->Show("bg_3");
+    bd->tint.a = 0.5f;  // half the clear colour shows through
+    Image second = Render(s);
+    std::unique_ptr<RenderBackend> fresh = CreateOffscreenBackend(320, 180, Assets::Atlas());
+    std::swap(backend_, fresh);
+    Image expected = Render(s);
+    EXPECT_GT(MaxDifference(first, second), 40);
+    EXPECT_LE(MaxDifference(second, expected), 1);
+}
+
+TEST_F(OffscreenRender, PackedTextStaysRightWhenItsRowsFillUp) {
+    auto frame = [](RenderBackend& b, int k) {
+        DrawList list;
+        list.premultiplied = b.Premultiplied();
+        for (int i = 0; i < 40; ++i)
+            list.Text({"run " + std::to_string(k * 40 + i), 40, true, 0}, (i % 5) * 64.0f, (i / 5) * 22.0f, 60, 20,
+                      Color::White());
+        b.Clear(Color::Black());
+        b.Draw(list);
+        Image img;
+        EXPECT_TRUE(b.ReadPixels(img));
+        return img;
+    };
+    // Far more different runs than the spare rows hold, so they are started afresh many times.
+    Image last;
+    for (int k = 0; k < 30; ++k) last = frame(*backend_, k);
+    std::unique_ptr<RenderBackend> fresh = CreateOffscreenBackend(320, 180, Assets::Atlas());
+    EXPECT_LE(MaxDifference(frame(*fresh, 29), last), 2);
+    EXPECT_GT(MaxDifference(frame(*fresh, 28), last), 100);  // the comparison can tell runs apart
 }
 
 }  // namespace
