@@ -140,13 +140,16 @@ Routine Game::coroNextWave() {
             tw->ResetToBeginning();
             tw->PlayForward();
         }
+        // The spawn points ride on the map, which now waits at its slide start: aim the stickmen at
+        // where the points will be once it has slid home, not at where they are now.
+        const Vec3 slideLeft = map->tweener ? map->tweener->transform().Position() - map->tweener->to : Vec3::Zero();
         for (int i = 0; i < kSlots; ++i) {
             CharacterInformation* p = players[i].Get();
             if (!p || !p->tweener || i >= static_cast<int>(map->spawnPosition.size())) continue;
             TweenPosition* tw = p->tweener;
             tw->from = tw->transform().LocalPosition();
             Vec3 rigLocal = p->mainRig ? p->mainRig->gameObject()->transform().LocalPosition() : Vec3::Zero();
-            tw->to = map->spawnPosition[i]->transform().Position() - rigLocal;
+            tw->to = map->spawnPosition[i]->transform().Position() - slideLeft - rigLocal;
             tw->ResetToBeginning();
             tw->PlayForward();
         }

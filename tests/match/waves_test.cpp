@@ -9,6 +9,8 @@
 #include "combat/character_health.h"
 #include "combat/weapon.h"
 #include "match/game.h"
+#include "match/map.h"
+#include "platform/physics/physics.h"
 #include "match/game_scene_fixture.h"
 #include "match/match_report.h"
 #include "match/quickplay_mode.h"
@@ -217,6 +219,29 @@ TEST_F(Waves, BoxesFallBetweenMinusTenAndNine) {
     EXPECT_GE(Count("box"), 500u);
     EXPECT_EQ(lo, -10);
     EXPECT_EQ(hi, 9);
+}
+
+TEST_F(Waves, TheNextWaveStartsEverybodyOnTheNewMapsSpawnPoints) {
+    QuickplayMode::SetLevel(20);  // three assists do not reach the target
+    Fight();
+    Kill(1, 2);
+    Kill(2, 3);
+    Kill(3, -1);
+    ASSERT_EQ(Count("wave_cleared"), 1u);
+    scene->RunSeconds(2.5f);  // slow motion and the slide
+    ASSERT_EQ(Count("map"), 2u);
+    ASSERT_EQ(Count("fight"), 1u);
+    Map* map = game->playingMap.Get();
+    ASSERT_NE(map, nullptr);
+    for (int i = 0; i < 4; ++i) {
+        const Vec3 spawn = map->spawnPosition[i]->transform().Position();
+        const Vec3 body = P(i)->mainRig->Position();
+        EXPECT_LT(std::fabs(body.z - spawn.z), 0.5f) << "slot " << i;
+        EXPECT_LT(std::fabs(body.y - spawn.y), 1.0f) << "slot " << i;
+    }
+    scene->RunSeconds(3.0f);  // the countdown; then they stand on the new map, not in the void
+    ASSERT_EQ(Count("fight"), 2u);
+    for (int i = 0; i < 4; ++i) EXPECT_GT(P(i)->mainRig->Position().y, -1.0f) << "slot " << i;
 }
 
 TEST_F(Waves, AtMostTwelveBoxesAndTheOldestGoesOffFirst) {
