@@ -1,5 +1,6 @@
 #include "control/ai_controller.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "body/character_information.h"
@@ -97,9 +98,13 @@ void AIController::Update() {
 
     delayCheck -= t;
     if (delayCheck <= 0) {
-        delayCheck = kCheckInterval;
-        // Who hurt it most is worked out and the records cleared; the target stays the same.
-        if (!info->isDemo) GetMostDamageEnemy();
+        delayCheck = profile.checkInterval;
+        // Who hurt it most is worked out and the records cleared; only a retaliating level
+        // turns on that stickman, otherwise the target stays the same.
+        if (!info->isDemo) {
+            CharacterInformation* worst = GetMostDamageEnemy();
+            if (profile.retaliate && worst && worst != info && worst->isAlive) targetEnemy = Ref<CharacterInformation>(worst);
+        }
     }
 
     if (!Alive(targetEnemy)) {
@@ -137,8 +142,15 @@ void AIController::Update() {
     }
 
     CharacterInformation* target = targetEnemy.Get();
-    AimTargetStickman(BodyOf(target));
-    if ((Armed() && canAttack) || Vec3::Distance(Body(), BodyOf(target)) < punchRange) AttackTargetStickman();
+    if (profile.HumanAim()) HumanAim(BodyOf(target), t);
+    else AimTargetStickman(BodyOf(target));
+    if ((Armed() && canAttack) || Vec3::Distance(Body(), BodyOf(target)) < punchRange) {
+        // A slower level needs a moment in range before it strikes.
+        inRange_ += t;
+        if (inRange_ >= profile.attackDelay) AttackTargetStickman();
+    } else {
+        inRange_ = 0;
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -149,13 +161,24 @@ Weapon* AIController::GetTargetWeapon() {
     const Vec3 me = Body();
     Weapon* best = nullptr;
     float bestDistance = kSearchRange;
+    // A level that prefers strong weapons counts a weapon nearer by its damage rate.
+    float topRate = 0;
+    if (profile.strongerWeapons > 0)
+        for (Weapon* w : Weapon::All())
+            if (&w->scene() == &scene() && !w->owner) topRate = std::max(topRate, DamageRate(*w));
+    float bestScore = kSearchRange;
     for (Weapon* w : Weapon::All()) {
         if (&w->scene() != &scene() || !w->gameObject()->activeInHierarchy() || w->owner) continue;
         if (IsForgotten(w)) continue;
         Vec3 at = w->transform().Position();
         if (at.y <= kLostWeaponY) continue;
         float d = Vec3::Distance(me, at);
-        if (d < bestDistance) {
+        if (d >= bestDistance && profile.strongerWeapons <= 0) continue;
+        if (d >= kSearchRange) continue;
+        float score = d;
+        if (topRate > 0) score -= profile.strongerWeapons * DamageRate(*w) / topRate;
+        if (!best || score < bestScore) {
+            bestScore = score;
             bestDistance = d;
             best = w;
         }
@@ -373,6 +396,64 @@ void AIController::AimTargetStickman(const Vec3& /*target*/) {
     if (aimHelper && t) aimHelper->TargetAim(BodyOf(t));
 }
 
+float AIController::DamageRate(const Weapon& w) {
+    const float cooldown = std::max(0.05f, w.WeaponShootCooldown());
+    return w.WeaponDamage() * static_cast<float>(std::max(1, w.multipleShotCount) * std::max(1, w.burstShotCount)) /
+           cooldown;
+}
+
+void AIController::HumanAim(const Vec3& target, float dt) {
+    if (!aimHelper || !aimHelper->aimTarget) return;
+    Random& random = scene().random;
+    // A hand does not hold still: the aim wanders to a new point near the target now and then.
+    aimOffsetLeft_ -= dt;
+    if (aimOffsetLeft_ <= 0) {
+        aimOffsetLeft_ = profile.aimErrorInterval;
+        aimOffset_ = {0, random.Range(-profile.aimError, profile.aimError),
+                      random.Range(-profile.aimError, profile.aimError)};
+    }
+    const Vec3 want = target + aimOffset_;
+    if (!aimStarted_) {
+        aimPoint_ = want;
+        aimStarted_ = true;
+    }
+    // It trails the target ...
+    if (profile.aimLag > 0) aimPoint_ = aimPoint_ + (want - aimPoint_) * (1 - std::exp(-dt / profile.aimLag));
+    else aimPoint_ = want;
+    // ... and turns no faster than an arm can.
+    const Vec3 from = aimHelper->transform().Position();
+    const Vec3 current = aimHelper->aimTarget->transform().Position() - from;
+    Vec3 next = aimPoint_ - from;
+    const float maxTurn = profile.turnRate * dt * kDeg2Rad;
+    if (profile.turnRate > 0 && current.Magnitude() > 1e-4f && next.Magnitude() > 1e-4f) {
+        // Angles in the play plane (y up, z across).
+        const float a0 = std::atan2(current.y, current.z), a1 = std::atan2(next.y, next.z);
+        float d = a1 - a0;
+        while (d > kPi) d -= 2 * kPi;
+        while (d < -kPi) d += 2 * kPi;
+        if (std::fabs(d) > maxTurn) {
+            const float a = a0 + (d > 0 ? maxTurn : -maxTurn);
+            const float len = next.Magnitude();
+            next = {0, std::sin(a) * len, std::cos(a) * len};
+        }
+    }
+    aimHelper->TargetAim(from + next);
+}
+
+void AIController::SetDifficulty(Difficulty d) {
+    difficulty = d;
+    profile = OpponentProfile::For(d);
+}
+
+Difficulty AIController::ChooseDifficulty() const {
+    if (forced_) return *forced_;
+    if (!info || info->isDemo) return Difficulty::Normal;
+    // The player's own stickman under autoplay fights as the plain opponent.
+    if (Game* g = Game::instance; g && &g->scene() == &scene() && !g->players.empty() && g->players[0].Get() == info)
+        return Difficulty::Normal;
+    return OpponentDifficulty::Current(scene());
+}
+
 void AIController::AttackTargetStickman() {
     if (scene().random.Range(0, 1000) <= kAttackJumpUpTo) AIJump();
     if (fighting) fighting->Attack();
@@ -389,10 +470,14 @@ void AIController::RegisterEnemies(const std::vector<CharacterInformation*>& inp
         damageInfos.emplace_back(c);
     }
     rangeDelta = scene().random.Range(kMinRangeDelta, kMaxRangeDelta);
+    SetDifficulty(ChooseDifficulty());
+    rangeDelta *= profile.rangeDeltaScale;
 }
 
 void AIController::ResetTarget() {
     targetEnemy.Reset();
+    inRange_ = 0;
+    aimStarted_ = false;
     forgotten_.clear();
     goalKey_ = nullptr;
     climbing_ = 0;

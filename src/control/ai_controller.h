@@ -7,10 +7,12 @@
 // stickman for autoplay, and on the menu's demonstration stickmen).
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "combat/damage_infomation.h"
 #include "control/arena_routes.h"
+#include "control/opponent_profile.h"
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
@@ -74,13 +76,21 @@ public:
     Ref<Weapon> targetWeapon;
     /// When set it neither fetches weapons nor keeps its distance: it only aims and attacks.
     Ref<GameObject> specialTarget;
+    /// How hard it fights; chosen when its enemies are registered (Normal: the plain opponent).
+    OpponentProfile profile;
+    Difficulty difficulty = Difficulty::Normal;
 
     /// Preferred distance: the gun range while armed, the punch range otherwise.
     float playingRange() const;
 
     void RegisterEnemies(const std::vector<CharacterInformation*>& inputList);
     void ResetTarget();
-    void ResetDelay() { startDelay = kStartDelay; }
+    void ResetDelay() { startDelay = kStartDelay * profile.startDelayScale; }
+    /// Fights at this level from now on.
+    void SetDifficulty(Difficulty d);
+    /// This level at every registration (computer slots of a versus match); otherwise the
+    /// match's level applies to opponents and Normal to the player's own and demonstration stickmen.
+    void ForceDifficulty(Difficulty d) { forced_ = d; }
     void OnStickmanTakeDamage(CharacterInformation* attacker, float damage);
 
     /// The free weapon nearest to the body (not held, not fallen out), or null.
@@ -146,6 +156,18 @@ private:
     void FindSiblings();
     bool Armed() const;
     Vec3 Body() const;
+    Difficulty ChooseDifficulty() const;
+    /// The aim of Easy and Hard: trailing, turning at a bounded rate, wandering a little.
+    void HumanAim(const Vec3& target, float dt);
+    /// Strength of a weapon for the choice between free weapons (damage per second).
+    static float DamageRate(const Weapon& w);
+
+    std::optional<Difficulty> forced_;
+    float inRange_ = 0;      ///< seconds the attack condition has held
+    bool aimStarted_ = false;
+    Vec3 aimPoint_;
+    Vec3 aimOffset_;
+    float aimOffsetLeft_ = 0;
 };
 
 }  // namespace lb
