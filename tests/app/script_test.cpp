@@ -76,6 +76,7 @@ TEST(Script, KeyNamesFollowSdl) {
     EXPECT_EQ(KeyFromName("F12"), Key::F12);
     EXPECT_EQ(KeyFromName("Right Ctrl"), Key::RightCtrl);
     EXPECT_EQ(KeyFromName("F13"), Key::None);
+    EXPECT_EQ(KeyFromName("F00004000000000000"), Key::None);  // found by fuzzing: the number overflowed
     EXPECT_EQ(KeyFromName(""), Key::None);
 }
 

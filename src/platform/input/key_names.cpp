@@ -34,7 +34,7 @@ Key KeyFromName(std::string_view name) {
         return static_cast<Key>(static_cast<int>(Key::A) + (n[0] - 'a'));
     if (n.size() == 1 && n[0] >= '0' && n[0] <= '9')
         return static_cast<Key>(static_cast<int>(Key::Num0) + (n[0] - '0'));
-    if (n.size() >= 2 && n[0] == 'f') {
+    if (n.size() >= 2 && n.size() <= 3 && n[0] == 'f') {  // F1 to F12: a longer number would overflow
         int f = 0;
         for (size_t i = 1; i < n.size(); ++i) {
             if (!std::isdigit(static_cast<unsigned char>(n[i]))) {
