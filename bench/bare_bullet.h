@@ -321,8 +321,8 @@ inline double Median(std::vector<double> v) {
     return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
 }
 
-/// Prints the usual table, then for each compared benchmark its median time per iteration,
-/// its yardstick's median and their ratio.
+/// Prints the usual table, then for each compared benchmark its median processor time per
+/// iteration, its yardstick's median and their ratio.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     explicit RatioReporter(std::vector<Yardstick> sticks) : sticks_(std::move(sticks)) {}
@@ -330,7 +330,9 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs)
             if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-                times_[r.run_name.str()].push_back(r.GetAdjustedRealTime());
+                // Processor time: both sides run on one thread, and on a shared machine the
+                // wall clock mostly measures the other processes.
+                times_[r.run_name.str()].push_back(r.GetAdjustedCPUTime());
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
