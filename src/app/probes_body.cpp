@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -130,7 +131,22 @@ void Shove(Rig& rig, float strength) {
 /// The player's jump request, as the controls make it.
 bool PlayerJump(CharacterInformation& h) { return h.isAlive && RequestJump(h, h.characterMovement, false); }
 
-nlohmann::json Result(const char* name, uint32_t seed) { return {{"probe", name}, {"seed", seed}}; }
+/// What each measurement must reach; printed with it, so a tuning change shows what it must keep.
+nlohmann::json Targets(const std::string& name) {
+    static const nlohmann::json t = {
+        {"stand", {{"upright", ">= 0.98"}, {"max_abs_x", "<= 0.01"}, {"finite", "true"}}},
+        {"run", {{"speed", "4 .. 9"}, {"upright", ">= 0.9"}, {"finite", "true"}}},
+        {"jump", {{"rise", ">= 1.5"}, {"air_rise", ">= 1.0"}, {"finite", "true"}}},
+        {"walljump", {{"away_speed", ">= 2"}, {"finite", "true"}}},
+        {"recover", {{"seconds", "<= 2.5"}, {"knocked_flat", "true"}, {"finite", "true"}}},
+        {"brawl", {{"upright", ">= 0.8"}, {"airborne", "<= 0.35"}, {"finite", "true"}}},
+    };
+    return t.value(name, nlohmann::json::object());
+}
+
+nlohmann::json Result(const char* name, uint32_t seed) {
+    return {{"probe", name}, {"seed", seed}, {"targets", Targets(name)}};
+}
 
 nlohmann::json ProbeStand(uint32_t seed) {
     Rig rig = MakeRig(seed, Random(seed).Range(-2.0f, 2.0f));

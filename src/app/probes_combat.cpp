@@ -100,7 +100,19 @@ Arena MakeArena(uint32_t seed) {
     return a;
 }
 
-nlohmann::json Result(const char* name, uint32_t seed) { return {{"probe", name}, {"seed", seed}}; }
+/// What each measurement must reach; printed with it.
+nlohmann::json Targets(const std::string& name) {
+    static const nlohmann::json t = {
+        {"punch", {{"hits", ">= 5 of 10"}, {"damage", "15 a blow, 27 on the head"}, {"finite", "true"}}},
+        {"shoot", {{"weapons", "every weapon fires its whole ammunition; hits >= half its shots"}, {"finite", "true"}}},
+        {"crates", {{"blown", "3, in one chain"}, {"finite", "true"}}},
+    };
+    return t.value(name, nlohmann::json::object());
+}
+
+nlohmann::json Result(const char* name, uint32_t seed) {
+    return {{"probe", name}, {"seed", seed}, {"targets", Targets(name)}};
+}
 
 /// Counts the hits a dummy accepted from one attacker.
 struct HitCounter {
