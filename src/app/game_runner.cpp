@@ -10,6 +10,7 @@
 #include "control/opponent_difficulty.h"
 #include "match/game.h"
 #include "match/match_report.h"
+#include "match/versus_match.h"
 #include "platform/ads/simulated_ad_network.h"
 #include "platform/audio/audio.h"
 #include "platform/core/content.h"
@@ -44,9 +45,17 @@ void BuildGameScene(Scene& scene, const Options& o) {
         report->OpenFile(o.reportPath);
     }
     // A script presses the buttons itself; --autoplay then only drives the stickman.
-    if ((o.autostart || o.autoplay) && o.scriptPath.empty()) scene.AddSystem(std::make_unique<AutoStart>(o.autoplay));
+    if ((o.autostart || o.autoplay) && o.scriptPath.empty() && o.versus.empty())
+        scene.AddSystem(std::make_unique<AutoStart>(o.autoplay));
     scene.Instantiate(Content::GetTemplate(kGameScene));
     if (Game::instance) Game::instance->autoplay = o.autoplay;
+    if (VersusSlots slots; !o.versus.empty() && VersusSlots::Parse(o.versus, slots, nullptr))
+    {
+        auto* versus = scene.CreateObject("Versus")->AddComponent<VersusMatch>();
+        // A person at the window chooses Rematch or Menu; unattended runs play on.
+        versus->autoRematch = o.headless || o.matches > 0;
+        versus->Begin(slots);
+    }
 }
 
 namespace {
@@ -146,9 +155,11 @@ int RunGame(const Options& options, const std::function<void(Scene&)>& finished)
         };
     }
     auto* autostart = scene.GetSystem<AutoStart>();
+    VersusMatch* versus = scene.FindObjectOfType<VersusMatch>();
     auto done = [&] {
         if (driver && driver->Finished()) return true;
         if (o.seconds >= 0 && scene.time.time + 1e-6 >= o.seconds) return true;
+        if (o.matches > 0 && versus && versus->MatchesFinished() >= o.matches) return true;
         return o.matches > 0 && autostart && autostart->MatchesFinished() >= o.matches;
     };
     auto status = [&] {

@@ -1,5 +1,7 @@
 #include "app/options.h"
 
+#include "match/versus_rules.h"
+
 #include <unistd.h>
 
 #include <charconv>
@@ -54,6 +56,7 @@ const char* UsageText() {
            "  --ad-demo FORMAT    ask for rewarded, interstitial, banner or app_open at 2 s\n"
            "  --at-real S         take the screenshot after S real seconds (ads hold game time)\n"
            "  --difficulty D      easy, normal or hard opponents for this run (default: the options')\n"
+           "  --versus SLOTS      a versus match: four of kb1, kb2, pad1..pad4, cpu, none (kb1,kb2,cpu,none)\n"
            "  --help              this text\n"
            "\n"
            "the mouse acts as a finger on the touch controls; F11 (or Alt+Enter) toggles\n"
@@ -118,6 +121,15 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         } else if (a == "--screenshot") {
             if (!need(i, a, v)) return r;
             o.screenshotPath = v;
+        } else if (a == "--versus") {
+            if (!need(i, a, v)) return r;
+            VersusSlots slots;
+            std::string why;
+            if (!VersusSlots::Parse(v, slots, &why)) {
+                r.error = "option --versus: " + why + ": " + v;
+                return r;
+            }
+            o.versus = v;
         } else if (a == "--difficulty") {
             if (!need(i, a, v)) return r;
             if (v != "easy" && v != "normal" && v != "hard") {
@@ -178,7 +190,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         r.error = std::string("option ") + (o.screenshotAt >= 0 ? "--at" : "--at-real") + ": only with --screenshot";
         return r;
     }
-    if (o.headless && o.matches > 0 && !o.autoplay && o.scriptPath.empty() && !(o.autostart && o.matches == 1)) {
+    if (o.headless && o.matches > 0 && !o.autoplay && o.scriptPath.empty() && o.versus.empty() &&
+        !(o.autostart && o.matches == 1)) {
         r.error = "option --matches: a headless run " +
                   std::string(o.autostart ? "with --autostart stops at the first results screen"
                                           : "without --autoplay or --autostart never starts a match") +

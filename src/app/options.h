@@ -34,6 +34,7 @@ struct Options {
     std::string adDemo;    ///< a format to request two seconds into the run (screenshots)
     float screenshotAtReal = -1;  ///< real seconds instead of game time (--at-real)
     std::string difficulty;  ///< --difficulty easy|normal|hard for this run; empty: the stored choice
+    std::string versus;      ///< --versus SLOTS ("kb1,kb2,cpu,none"): a versus match instead of quick play
 };
 
 struct ParseResult {

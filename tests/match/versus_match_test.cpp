@@ -1,0 +1,50 @@
+// A versus match on the real game scene: a person who does nothing against the computer,
+// one round to win; the quick-play progress is left alone.
+#include <gtest/gtest.h>
+
+#include "match/game_scene_fixture.h"
+#include "match/versus_match.h"
+#include "platform/core/scene.h"
+#include "progress/persisten_data.h"
+#include "screens/versus_scoreboard.h"
+
+namespace lb::test {
+namespace {
+
+struct VersusScene : GameSceneTest {
+    VersusScene() : GameSceneTest(6) {}
+};
+
+TEST_F(VersusScene, TheLastStandingTakesTheRoundAndTheMatchAndNoProgressIsWritten) {
+    const int coins = PersistenData::Coin();
+    const int level = Prefs::Current().GetInt("QuickPlayLevel", -1);
+    VersusSlots slots;
+    ASSERT_TRUE(VersusSlots::Parse("kb1,cpu,none,none", slots, nullptr));
+    auto* vm = scene->CreateObject("Versus")->AddComponent<VersusMatch>();
+    vm->score = VersusScore(1);
+    vm->Begin(slots);
+    for (int i = 0; i < 60 * 90 && vm->MatchesFinished() == 0; ++i) scene->Frame(1.0f / 60);
+    ASSERT_EQ(vm->MatchesFinished(), 1);
+    // Every round is taken by the one left standing, or is a draw; the first to one round wins.
+    auto rounds = EventsNamed("round_end");
+    ASSERT_GE(rounds.size(), 1u);
+    int decided = 0;
+    for (size_t r = 0; r < rounds.size(); ++r) {
+        EXPECT_EQ(rounds[r]["round"], static_cast<int>(r) + 1);
+        if (!rounds[r]["winner"].is_null()) ++decided;
+    }
+    EXPECT_EQ(decided, 1) << "the match ends with its first decided round";
+    auto end = EventsNamed("versus_end");
+    ASSERT_EQ(end.size(), 1u);
+    const auto& last = rounds.back();
+    EXPECT_EQ(end[0]["winner"], last["winner"]);
+    EXPECT_EQ(last["scores"][last["winner"].get<int>()], 1);
+    EXPECT_EQ(last["scores"][2], 0) << "empty slots never score";
+    EXPECT_TRUE(vm->Scoreboard()->IsShown());
+    EXPECT_EQ(Count("match_start"), 0u) << "no quick-play match was started";
+    EXPECT_EQ(PersistenData::Coin(), coins);
+    EXPECT_EQ(Prefs::Current().GetInt("QuickPlayLevel", -1), level);
+}
+
+}  // namespace
+}  // namespace lb::test
