@@ -27,8 +27,8 @@ run() {
     "$dir/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$dir/crashes/$name-" "$dir/corpus/$name" "$LB_ROOT/tests/fuzz/corpus/$name" \
     >"$dir/$name.log" 2>&1 || { echo "fuzz: $name found a problem:"; tail -40 "$dir/$name.log"; return 1; }
-  echo "fuzz: $name: $(grep -E '^stat::number_of_executed_units' "$dir/$name.log" | awk '{print $2}') runs," \
-    "$(grep -oE 'cov: [0-9]+' "$dir/$name.log" | tail -1) edges, nothing found"
+  echo "fuzz: $name: $(grep -aE '^stat::number_of_executed_units' "$dir/$name.log" | tail -1 | awk '{print $2}') runs," \
+    "$(grep -aoE 'cov: [0-9]+' "$dir/$name.log" | tail -1) edges, nothing found"
 }
 status=0
 if [ "${LB_FUZZ_PARALLEL:-}" = "1" ]; then
