@@ -6,6 +6,9 @@
 #include "match/versus_match.h"
 #include "platform/core/scene.h"
 #include "progress/persisten_data.h"
+#include "platform/input/input.h"
+#include "platform/ui/ui_system.h"
+#include "screens/versus_lobby.h"
 #include "screens/versus_scoreboard.h"
 
 namespace lb::test {
@@ -44,6 +47,46 @@ TEST_F(VersusScene, TheLastStandingTakesTheRoundAndTheMatchAndNoProgressIsWritte
     EXPECT_EQ(Count("match_start"), 0u) << "no quick-play match was started";
     EXPECT_EQ(PersistenData::Coin(), coins);
     EXPECT_EQ(Prefs::Current().GetInt("QuickPlayLevel", -1), level);
+}
+
+}  // namespace
+}  // namespace lb::test
+
+namespace lb::test {
+namespace {
+
+struct LobbyScene : GameSceneTest {
+    LobbyScene() : GameSceneTest(8) {}
+    InputSystem* input = nullptr;
+    void Press(Key k) {
+        input->InjectKey(k, true);
+        scene->RunFrames(1);
+        input->InjectKey(k, false);
+        scene->RunFrames(1);
+    }
+};
+
+TEST_F(LobbyScene, PeopleJoinAndLeaveByTheirAttackKeyAndFightStartsTheMatch) {
+    UISystem::Install(*scene);
+    input = InputSystem::Of(*scene);
+    auto* lobby = scene->FindObjectOfType<VersusLobby>(true);
+    ASSERT_NE(lobby, nullptr);
+    lobby->Open();
+    scene->RunFrames(1);
+    Press(Key::F);
+    Press(Key::K);
+    EXPECT_EQ(lobby->slots.At(0).seat, VersusSeat::Keyboard1);
+    EXPECT_EQ(lobby->slots.At(1).seat, VersusSeat::Keyboard2);
+    Press(Key::F);
+    EXPECT_EQ(lobby->slots.At(0).seat, VersusSeat::None) << "pressing again leaves";
+    EXPECT_FALSE(lobby->slots.Playable());
+    lobby->TapSlot(3);
+    EXPECT_EQ(lobby->slots.At(3).seat, VersusSeat::Computer);
+    lobby->FightButton();
+    auto start = EventsNamed("versus_start");
+    ASSERT_EQ(start.size(), 1u);
+    EXPECT_EQ(start[0]["slots"], nlohmann::json::array({"none", "kb2", "none", "cpu"}));
+    EXPECT_FALSE(lobby->IsShown());
 }
 
 }  // namespace
