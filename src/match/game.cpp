@@ -160,8 +160,14 @@ Routine Game::ShowBtns(bool start) {
         CoinTween->ResetToBeginning();
         CoinTween->PlayForward();
     }
-    for (TweenPosition* t : MenuButtonTween) {
-        Vec3 cur = t->transform().LocalPosition();
+    // Each button's resting place, taken once: a later call may find it mid-slide or waiting left.
+    if (menuButtonRest_.size() != MenuButtonTween.size()) {
+        menuButtonRest_.clear();
+        for (TweenPosition* t : MenuButtonTween) menuButtonRest_.push_back(t->transform().LocalPosition());
+    }
+    for (size_t i = 0; i < MenuButtonTween.size(); ++i) {
+        TweenPosition* t = MenuButtonTween[i];
+        Vec3 cur = menuButtonRest_[i];
         t->from = cur - Vec3{kMenuButtonOffset, 0, 0};
         t->to = cur;
         t->duration = 0.5f;

@@ -172,6 +172,7 @@ private:
     bool inMenu_ = false;
     bool matchOver_ = false;
     bool paused_ = false;
+    std::vector<Vec3> menuButtonRest_;
 };
 
 }  // namespace lb

@@ -85,4 +85,19 @@ TEST_F(MenuButtons, SlideInAfterOneSecondAtStartWithoutDelayLater) {
     EXPECT_NEAR(again[3], 24 - 1, 1);
     // The slide starts from the button's resting place, not from where it was mid-way.
     EXPECT_FLOAT_EQ(shop->to.x, -500);
+
+    // Back to the menu again while a button is still sliding: it still ends at its place.
+    Game::instance->LoadMenu(false);
+    s.RunFrames(9);
+    ASSERT_TRUE(shop->IsPlaying());
+    Game::instance->LoadMenu(false);
+    s.RunSeconds(2);
+    EXPECT_NEAR(root->Find("Shop")->transform().LocalPosition().x, -500, 1e-3);
+    // ... and while it still waits on the left for its turn.
+    Game::instance->LoadMenu(false);
+    s.RunFrames(1);
+    ASSERT_FALSE(shop->IsPlaying());
+    Game::instance->LoadMenu(false);
+    s.RunSeconds(2);
+    EXPECT_NEAR(root->Find("Shop")->transform().LocalPosition().x, -500, 1e-3);
 }
