@@ -84,9 +84,26 @@ TEST_F(ControlsPage, ARefusedKeySaysWhoHasItAndAFreeOneIsStoredAndUsedAtOnce) {
     EXPECT_EQ(game->playerController->Bindings().ActionOfKey(Key::K), ControlAction::Attack)
         << "the overlay drives attacks with K from now on";
 
+    // A gamepad button the same way: Jump's A is refused, a free B is taken.
+    Tap("Controls/Window/Bindings/Attack/Pad");
+    EXPECT_EQ(Text("Controls/Window/Bindings/Attack/Pad/Label"), "Press a button\u2026");
+    input->InjectPadButton(PadButton::A, true);
+    scene->RunFrames(1);
+    input->InjectPadButton(PadButton::A, false);
+    scene->RunFrames(1);
+    EXPECT_EQ(Text("Controls/Window/Message"), "A is already used for Jump");
+    Tap("Controls/Window/Bindings/Attack/Pad");
+    input->InjectPadButton(PadButton::B, true);
+    scene->RunFrames(1);
+    input->InjectPadButton(PadButton::B, false);
+    scene->RunFrames(1);
+    EXPECT_EQ(Prefs::Current().GetString("BindPadAttack", ""), "B");
+    EXPECT_EQ(Text("Controls/Window/Bindings/Attack/Pad/Label"), "B");
+
     Tap("Controls/Window/Reset");
     EXPECT_EQ(Text("Controls/Window/Bindings/Attack/Key/Label"), "J / X");
     EXPECT_FALSE(Prefs::Current().HasKey("BindKeysAttack"));
+    EXPECT_FALSE(Prefs::Current().HasKey("BindPadAttack"));
     EXPECT_EQ(game->playerController->Bindings().ActionOfKey(Key::K), ControlAction::Count);
 }
 
