@@ -5,6 +5,8 @@
 # Harnesses: content markup dates store prefs_value script. New inputs found
 # go to build-fuzz/corpus/NAME; a crash leaves its input in build-fuzz/crashes/.
 # LB_FUZZ_PARALLEL=1 runs the harnesses at the same time (niced).
+# LB_FUZZ_SEED=N fixes libFuzzer's random seed, so a short run in ./test walks the same inputs
+# every time and a red CI can be replayed; without it every run explores afresh.
 set -euo pipefail
 LB_ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-5}"
@@ -24,7 +26,7 @@ run() {
   mkdir -p "$dir/corpus/$name"
   # -timeout: an input that takes seconds is a hang; -rss_limit_mb: one that eats memory.
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ASAN_OPTIONS=detect_leaks=1 \
-    "$dir/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    "$dir/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 ${LB_FUZZ_SEED:+-seed=$LB_FUZZ_SEED} \
     -artifact_prefix="$dir/crashes/$name-" "$dir/corpus/$name" "$LB_ROOT/tests/fuzz/corpus/$name" \
     >"$dir/$name.log" 2>&1 || { echo "fuzz: $name found a problem:"; tail -40 "$dir/$name.log"; return 1; }
   echo "fuzz: $name: $(grep -aE '^stat::number_of_executed_units' "$dir/$name.log" | tail -1 | awk '{print $2}') runs," \

@@ -1,5 +1,6 @@
 // Colour markup of labels: any text parses, the spans put back together are the
-// stripped text, and adjacent spans differ in colour.
+// stripped text, and adjacent spans differ in colour or in being marked (a span
+// inside a colour tag keeps its own colour when the label is tinted).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string joined;
     for (size_t i = 0; i < spans.size(); ++i) {
         joined += spans[i].text;
-        if (i > 0 && spans[i].color == spans[i - 1].color) std::abort();
+        if (i > 0 && spans[i].color == spans[i - 1].color && spans[i].marked == spans[i - 1].marked)
+            std::abort();
     }
     if (joined != lb::StripMarkup(text)) std::abort();
     return 0;
