@@ -3,20 +3,17 @@
 #include <cmath>
 #include <sstream>
 
+#include "app/strict_number.h"
 #include "platform/input/key_names.h"
 
 namespace lb {
 
 namespace {
+// Times and positions read like the command line's numbers: decimal, nothing else.
 bool ParseNumber(const std::string& s, double& out) {
-    if (s.empty()) return false;
-    try {
-        size_t used = 0;
-        out = std::stod(s, &used);
-        return used == s.size() && std::isfinite(out);
-    } catch (...) {
-        return false;
-    }
+    const auto v = ParseStrictFloat(s);
+    if (v) out = *v;
+    return v.has_value();
 }
 
 std::string Trim(const std::string& s) {

@@ -51,6 +51,8 @@ TEST(Script, MalformedLinesAreNamedByNumber) {
         {"1 tap\n", "line 1: tap needs one object path"},
         {"# fine\nsoon tap Menu/Play\n", "line 2: not a time"},
         {"1 tap A\n-2 quit\n", "line 2: not a time"},
+        {"0x10 quit\n", "line 1: not a time"},
+        {"1 touch 1e400 20 down\n", "line 1: touch: X and Y are numbers"},
         {"1 dance\n", "line 1: unknown action 'dance'"},
         {"1 touch 10 x down\n", "line 1: touch: X and Y are numbers"},
         {"1 touch 10 20 hover\n", "line 1: touch: expected down, move or up"},
