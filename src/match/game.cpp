@@ -399,11 +399,7 @@ void Game::AfterCount() {
     if (playerController) playerController->ShowController();
     allowSpawn = true;
     sinceSpawnWeapon = 0;
-    if (scene().random.Range(0.0f, 100.0f) < kBoxChance) {
-        sinceSpawnBox = 5;
-        SpawnExplodingBoxCoro.Stop();
-        SpawnExplodingBoxCoro = StartRoutine(coroSpawnExplodingBox(kBoxInterval));
-    }
+    MaybeDropBoxes();
     MatchReport::Send(scene(), "fight");
 }
 

@@ -151,6 +151,10 @@ public:
     void SpawnMap(int mapID);
     void AfterCount();
     void ClearOlds();
+    /// One draw: in `chance` percent of the fights boxes start to fall, 5 s after it starts.
+    void MaybeDropBoxes(float chance = kBoxChance);
+    /// No more boxes fall and every box still there goes.
+    void ClearBoxes();
 
 private:
     friend struct GameTestAccess;  // tests drive the box routine on its own

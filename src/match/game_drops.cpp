@@ -91,6 +91,21 @@ Routine Game::coroSpawnWeapon(float delayTime) {
     }
 }
 
+void Game::MaybeDropBoxes(float chance) {
+    if (scene().random.Range(0.0f, 100.0f) < chance) {
+        sinceSpawnBox = 5;
+        SpawnExplodingBoxCoro.Stop();
+        SpawnExplodingBoxCoro = StartRoutine(coroSpawnExplodingBox(kBoxInterval));
+    }
+}
+
+void Game::ClearBoxes() {
+    SpawnExplodingBoxCoro.Stop();
+    for (auto& b : createdBox)
+        if (GameObject* g = b.Get()) scene().Destroy(g);
+    createdBox.clear();
+}
+
 Routine Game::coroSpawnExplodingBox(float delayTime) {
     for (;;) {
         if (sinceSpawnBox <= 0) {

@@ -103,10 +103,7 @@ void Game::Revie() {
 void Game::DestroyProjectiles() { Bullet::DestroyAll(scene()); }
 
 Routine Game::coroNextWave() {
-    SpawnExplodingBoxCoro.Stop();
-    for (auto& b : createdBox)
-        if (auto* g = b.Get()) scene().Destroy(g);
-    createdBox.clear();
+    ClearBoxes();
     const auto& taunts = Taunts();
     ShowTime(taunts[scene().random.Range(0, static_cast<int>(taunts.size()))], 0.5f);
     scene().time.timeScale = kSlowMotionScale;

@@ -74,7 +74,7 @@ Routine VersusMatch::coroRound() {
     if (game_ && game_->visualEffect) game_->visualEffect->Hide();
     for (;;) {
         SpawnRound();
-        co_await WaitSeconds(kFreezeBeforeRound);
+        co_await Countdown();
         for (auto& r : stickmen_)
             if (CharacterInformation* c = r.Get()) c->DeFreeze();
         for (auto& r : stickmen_)
@@ -82,6 +82,7 @@ Routine VersusMatch::coroRound() {
                 if (auto* p = r->gameObject()->GetComponent<VersusPilot>()) p->canControl = true;
         fighting_ = true;
         sinceDrop_ = kDropInterval;  // the first drop comes at once
+        if (game_) game_->MaybeDropBoxes(boxChance);
         float elapsed = 0;
         while (!VersusScore::RoundOver(Standing()) && elapsed < kRoundLimit) {
             co_await NextFrame();
@@ -89,6 +90,7 @@ Routine VersusMatch::coroRound() {
         }
         co_await WaitSeconds(kAfterRound);
         fighting_ = false;
+        if (game_) game_->ClearBoxes();
         const int winner = score.EndRound(Standing());
         ++round_;
         MatchReport::Send(scene(), "round_end", {{"round", score.Rounds()}, {"winner", Slot(winner)}, {"scores", score.Scores()}});
@@ -109,6 +111,23 @@ Routine VersusMatch::coroRound() {
         if (board_) board_->Hide();
         ++mapIndex_;
     }
+}
+
+// The stickmen stay frozen while it counts; "Fight!" lingers as they start.
+Routine VersusMatch::Countdown() {
+    for (const char* text : {"3", "2", "1"}) {
+        ShowCentre(text);
+        MatchReport::Send(scene(), "countdown", {{"text", text}});
+        co_await WaitSeconds(kCountdownStep);
+    }
+    ShowCentre("Fight!");
+    MatchReport::Send(scene(), "countdown", {{"text", "Fight!"}});
+    co_await WaitSeconds(0.5f);
+    clearCentreAt_ = scene().time.time + 0.5f;
+}
+
+void VersusMatch::ShowCentre(const std::string& text) {
+    if (board_) board_->ShowCentre(text);
 }
 
 void VersusMatch::SpawnRound() {
@@ -177,7 +196,10 @@ void VersusMatch::ClearRound() {
     }
     if (Map* m = map_.Get()) scene().Destroy(m->gameObject());
     map_.Reset();
-    if (game_) game_->playingMap.Reset();
+    if (game_) {
+        game_->playingMap.Reset();
+        game_->ClearBoxes();
+    }
     for (Weapon* w : Weapon::All())
         if (&w->scene() == &scene() && !w->owner) scene().Destroy(w->gameObject());
 }
@@ -191,6 +213,10 @@ void VersusMatch::DropWeapon() {
 }
 
 void VersusMatch::Update() {
+    if (clearCentreAt_ >= 0 && scene().time.time >= clearCentreAt_) {
+        clearCentreAt_ = -1;
+        ShowCentre("");
+    }
     if (!fighting_) return;
     sinceDrop_ += scene().time.DeltaTime();
     if (sinceDrop_ >= kDropInterval) {
@@ -225,6 +251,7 @@ void VersusMatch::BackToMenu() {
     StopRoutine(roundCoro_);
     fighting_ = false;
     ClearRound();
+    ShowCentre("");
     if (board_) board_->Hide();
     if (game_) game_->LoadMenu(false);
 }

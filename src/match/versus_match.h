@@ -10,8 +10,10 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <vector>
 
+#include "match/game.h"
 #include "match/versus_rules.h"
 #include "platform/core/component.h"
 #include "platform/core/object.h"
@@ -28,7 +30,7 @@ class VersusMatch : public Component {
 public:
     LB_COMPONENT(VersusMatch)
     static constexpr float kStartHealth = 150;
-    static constexpr float kFreezeBeforeRound = 1.0f;
+    static constexpr float kCountdownStep = 0.75f;  ///< each of "3", "2", "1", as quick play counts
     static constexpr float kAfterRound = 1.5f;    ///< the last blows land before the score counts
     static constexpr float kScoreboard = 2.5f;
     static constexpr float kRoundLimit = 75.0f;   ///< then the round is a draw
@@ -37,6 +39,8 @@ public:
 
     VersusSlots slots;
     VersusScore score;
+    /// Percent of the rounds in which exploding boxes fall, as in quick play's waves.
+    float boxChance = Game::kBoxChance;
 
     /// Begins the first round (the lobby or --versus calls it).
     void Begin(const VersusSlots& s);
@@ -59,6 +63,8 @@ public:
 
 private:
     Routine coroRound();
+    Routine Countdown();
+    void ShowCentre(const std::string& text);
     void SpawnRound();
     void ClearRound();
     void FitCamera();
@@ -74,6 +80,7 @@ private:
     int matchesFinished_ = 0;
     float sinceDrop_ = 0;
     bool fighting_ = false;
+    double clearCentreAt_ = -1;  ///< when "Fight!" goes
 };
 
 }  // namespace lb

@@ -23,6 +23,7 @@ void VersusScoreboard::Load(const ContentReader& r) {
     GameUI::Load(r);
     lbTitle_ = r.ComponentAt<UILabel>("lbTitle");
     lbSubtitle_ = r.ComponentAt<UILabel>("lbSubtitle");
+    lbCentre_ = r.ComponentAt<UILabel>("lbCentre");
     for (GameObject* g : r.ObjectsAt("rows")) {
         Row row;
         row.root = g;
@@ -78,6 +79,13 @@ void VersusScoreboard::ShowMatch(const VersusSlots& slots, const VersusScore& sc
     Fill(slots, score, colors, true);
     SetLocalized(lbTitle_, "versus.match_winner", {VersusSlotName(slots, score.Winner())});
     Show();
+}
+
+void VersusScoreboard::ShowCentre(const std::string& text) {
+    centre_ = text;
+    if (!lbCentre_) return;
+    const std::string key = TextTable::Shared().KeyOfEnglish(text);
+    lbCentre_->SetText(key.empty() ? text : Tr(key));
 }
 
 }  // namespace lb

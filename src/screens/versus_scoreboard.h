@@ -1,11 +1,12 @@
 // The versus scoreboard: shown between rounds (who took the round, every slot's wins)
 // and at the end of a match (the winner, Rematch and Menu). Template: "lbTitle",
 // "lbSubtitle", "rows" (four rows, each with Swatch, Name and Score), "rematchButton",
-// "menuButton".
+// "menuButton", "lbCentre" (outside the panel: the countdown before a round).
 #pragma once
 
 #include <array>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "match/versus_rules.h"
@@ -29,6 +30,11 @@ public:
     /// After the match: the winner, with Rematch and Menu.
     void ShowMatch(const VersusSlots& slots, const VersusScore& score, const std::vector<Color>& colors);
 
+    /// The big message in the middle of the screen; English texts of the tables show
+    /// translated, as quick play's countdown does. "" clears it.
+    void ShowCentre(const std::string& text);
+    const std::string& Centre() const { return centre_; }
+
     void Load(const ContentReader& r) override;
     void Awake() override;
 
@@ -42,6 +48,8 @@ private:
     void Fill(const VersusSlots& slots, const VersusScore& score, const std::vector<Color>& colors, bool buttons);
     UILabel* lbTitle_ = nullptr;
     UILabel* lbSubtitle_ = nullptr;
+    UILabel* lbCentre_ = nullptr;
+    std::string centre_;
     std::vector<Row> rows_;
     GameObject* rematch_ = nullptr;
     GameObject* menu_ = nullptr;

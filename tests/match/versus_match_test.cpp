@@ -2,9 +2,16 @@
 // one round to win; the quick-play progress is left alone.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include "match/game_scene_fixture.h"
+#include "body/character_information.h"
+#include "combat/explosion.h"
 #include "match/versus_match.h"
 #include "platform/core/scene.h"
+#include "platform/physics/physics.h"
 #include "progress/persisten_data.h"
 #include "platform/input/input.h"
 #include "platform/ui/ui_system.h"
@@ -47,6 +54,51 @@ TEST_F(VersusScene, TheLastStandingTakesTheRoundAndTheMatchAndNoProgressIsWritte
     EXPECT_EQ(Count("match_start"), 0u) << "no quick-play match was started";
     EXPECT_EQ(PersistenData::Coin(), coins);
     EXPECT_EQ(Prefs::Current().GetInt("QuickPlayLevel", -1), level);
+}
+
+TEST_F(VersusScene, ARoundCountsDownWithEveryoneFrozenThenFights) {
+    UISystem::Install(*scene);
+    InputSystem* input = InputSystem::Of(*scene);
+    VersusSlots slots;
+    ASSERT_TRUE(VersusSlots::Parse("kb1,kb2,none,none", slots, nullptr));
+    auto* vm = scene->CreateObject("Versus")->AddComponent<VersusMatch>();
+    vm->Begin(slots);
+    scene->RunFrames(2);
+    ASSERT_NE(vm->Stickmen()[0].Get(), nullptr);
+    const Vec3 start = vm->Stickmen()[0]->mainRig->Position();
+    input->InjectKey(Key::D, true);  // running from the first moment changes nothing until "Fight!"
+    std::vector<std::string> shown;
+    for (int i = 0; i < 60 * 4 && Count("countdown") < 4; ++i) {
+        scene->Frame(1.0f / 60);
+        const std::string& c = vm->Scoreboard()->Centre();
+        if (!c.empty() && (shown.empty() || shown.back() != c)) shown.push_back(c);
+        if (Count("countdown") < 4)
+            EXPECT_NEAR(vm->Stickmen()[0]->mainRig->Position().z, start.z, 0.05f) << "frozen during the countdown";
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"3", "2", "1", "Fight!"}));
+    for (int i = 0; i < 60 * 2; ++i) scene->Frame(1.0f / 60);
+    input->InjectKey(Key::D, false);
+    EXPECT_EQ(vm->Scoreboard()->Centre(), "") << "the message goes once the fight is on";
+    EXPECT_GT(std::fabs(vm->Stickmen()[0]->mainRig->Position().z - start.z), 0.5f) << "free to run after it";
+}
+
+TEST_F(VersusScene, BoxesFallInARoundAndGoWhenItEnds) {
+    VersusSlots slots;
+    ASSERT_TRUE(VersusSlots::Parse("kb1,kb2,none,none", slots, nullptr));
+    auto* vm = scene->CreateObject("Versus")->AddComponent<VersusMatch>();
+    vm->boxChance = 100;
+    vm->Begin(slots);
+    for (int i = 0; i < 60 * 20 && Count("box") == 0; ++i) scene->Frame(1.0f / 60);
+    ASSERT_GT(Count("box"), 0u) << "boxes fall as in quick play's waves";
+    EXPECT_FALSE(game->createdBox.empty());
+    for (int i = 0; i < 60 * 90 && Count("round_end") == 0; ++i) scene->Frame(1.0f / 60);
+    ASSERT_EQ(Count("round_end"), 1u);
+    scene->RunFrames(2);
+    EXPECT_TRUE(game->createdBox.empty());
+    EXPECT_TRUE(scene->FindObjectsOfType<BombCrate>().empty()) << "no box outlives its round";
+    const size_t boxes = Count("box");
+    for (int i = 0; i < 60 * 2; ++i) scene->Frame(1.0f / 60);
+    EXPECT_EQ(Count("box"), boxes) << "none falls during the scoreboard";
 }
 
 }  // namespace
