@@ -94,7 +94,7 @@ Routine VersusMatch::coroRound() {
         const int winner = score.EndRound(Standing());
         ++round_;
         MatchReport::Send(scene(), "round_end", {{"round", score.Rounds()}, {"winner", Slot(winner)}, {"scores", score.Scores()}});
-        const std::vector<Color> colors = game_ ? game_->playerColors : std::vector<Color>{};
+        const std::vector<Color> colors = SlotColors();
         if (board_) board_->ShowRound(slots, score, winner, colors);
         co_await WaitSeconds(kScoreboard);
         if (score.MatchOver()) {
@@ -145,6 +145,7 @@ void VersusMatch::SpawnRound() {
     }
     std::vector<CharacterInformation*> all;
     Storage* storage = Storage::instance(scene());
+    const std::vector<Color> colors = SlotColors();
     for (int i = 0; i < VersusSlots::kSlots; ++i) {
         const VersusSlot& s = slots.At(i);
         if (s.seat == VersusSeat::None) continue;
@@ -153,15 +154,19 @@ void VersusMatch::SpawnRound() {
         auto* info = g->GetComponent<CharacterInformation>();
         stickmen_[i] = info;
         Game::SetCharacterLayer(g, 9 + i);
-        if (i < static_cast<int>(game_->playerColors.size())) info->SetColor(game_->playerColors[static_cast<size_t>(i)]);
-        if (storage && !storage->outfits.empty()) info->SetOutFit(storage->outfits[0]);
+        const Color color = i < static_cast<int>(colors.size()) ? colors[static_cast<size_t>(i)] : Color::White();
+        info->SetColor(color);
+        if (storage && !storage->outfits.empty()) {
+            const OutfitData* wear = &storage->outfits[0];
+            for (const OutfitData& o : storage->outfits)
+                if (o.id == outfits[static_cast<size_t>(i)]) wear = &o;
+            info->SetOutFit(*wear);
+        }
         if (Map* m = map_.Get(); m && i < static_cast<int>(m->spawnPosition.size()))
             g->transform().SetPosition(m->spawnPosition[static_cast<size_t>(i)]->transform().Position());
         if (info->characterHealth) {
             info->characterHealth->Respawn(kStartHealth);
-            info->characterHealth->SetHealthBar(0.9f, i < static_cast<int>(game_->playerColors.size())
-                                                          ? game_->playerColors[static_cast<size_t>(i)]
-                                                          : Color::White());
+            info->characterHealth->SetHealthBar(0.9f, color);
         }
         info->Freeze(true);
         all.push_back(info);
@@ -187,6 +192,11 @@ void VersusMatch::SpawnRound() {
             pilot->others = others;
         }
     }
+}
+
+std::vector<Color> VersusMatch::SlotColors() const {
+    if (colors.size() >= VersusSlots::kSlots) return colors;
+    return game_ ? game_->playerColors : std::vector<Color>{};
 }
 
 void VersusMatch::ClearRound() {

@@ -16,6 +16,7 @@
 #include "match/game.h"
 #include "match/versus_rules.h"
 #include "platform/core/component.h"
+#include "platform/core/math.h"
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
 
@@ -39,6 +40,9 @@ public:
 
     VersusSlots slots;
     VersusScore score;
+    /// What each slot wears; the lobby's picks, else the game's slot colours and the first outfit.
+    std::vector<Color> colors;
+    std::array<int, VersusSlots::kSlots> outfits{};
     /// Percent of the rounds in which exploding boxes fall, as in quick play's waves.
     float boxChance = Game::kBoxChance;
 
@@ -68,6 +72,7 @@ private:
     void SpawnRound();
     void ClearRound();
     void FitCamera();
+    std::vector<Color> SlotColors() const;
     void DropWeapon();
     Game* game_ = nullptr;
     VersusScoreboard* board_ = nullptr;

@@ -92,6 +92,54 @@ bool VersusSlots::Set(int slot, VersusSlot s) {
     return true;
 }
 
+bool VersusLooks::Worn(const VersusSlots& slots, int slot, int color) const {
+    for (int i = 0; i < VersusSlots::kSlots; ++i)
+        if (i != slot && slots.At(i).seat != VersusSeat::None && At(i).color == color) return true;
+    return false;
+}
+
+void VersusLooks::Sync(const VersusSlots& slots, int colors, const std::vector<int>& owned) {
+    for (int i = 0; i < VersusSlots::kSlots; ++i) {
+        VersusLook& l = looks_[static_cast<size_t>(i)];
+        if (slots.At(i).seat == VersusSeat::None) {
+            l = {};
+            continue;
+        }
+        if (l.color < 0 && colors > 0) {
+            for (int k = 0; k < colors; ++k) {
+                const int c = (i + k) % colors;
+                if (!Worn(slots, i, c)) {
+                    l.color = c;
+                    break;
+                }
+            }
+            l.outfit = owned.empty() ? 0 : owned.front();
+        }
+    }
+}
+
+void VersusLooks::CycleColor(const VersusSlots& slots, int slot, int step, int colors) {
+    VersusLook& l = looks_[static_cast<size_t>(slot)];
+    if (slots.At(slot).seat == VersusSeat::None || colors <= 0) return;
+    for (int k = 1; k < colors; ++k) {
+        const int c = (((l.color + step * k) % colors) + colors) % colors;
+        if (!Worn(slots, slot, c)) {
+            l.color = c;
+            return;
+        }
+    }
+}
+
+void VersusLooks::CycleOutfit(int slot, int step, const std::vector<int>& owned) {
+    VersusLook& l = looks_[static_cast<size_t>(slot)];
+    if (owned.empty() || l.color < 0) return;
+    const int n = static_cast<int>(owned.size());
+    int at = 0;
+    for (int k = 0; k < n; ++k)
+        if (owned[static_cast<size_t>(k)] == l.outfit) at = k;
+    l.outfit = owned[static_cast<size_t>(((at + step) % n + n) % n)];
+}
+
 bool VersusScore::RoundOver(const std::array<bool, VersusSlots::kSlots>& standing) {
     int n = 0;
     for (bool b : standing) n += b;

@@ -8,6 +8,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lb {
 
@@ -47,6 +48,30 @@ public:
 
 private:
     std::array<VersusSlot, kSlots> slots_{};
+};
+
+/// What a slot's stickman wears: a colour of the lobby's palette and an outfit id.
+struct VersusLook {
+    int color = -1;  ///< -1 while the slot is empty
+    int outfit = 0;
+};
+
+/// The lobby's picks. Two taken slots never wear the same colour; people wear only
+/// outfits they own.
+class VersusLooks {
+public:
+    /// Follows the seats: a newly taken slot gets the first colour nobody wears (from its
+    /// own slot's colour on) and the first owned outfit; a slot left empty gives its colour up.
+    void Sync(const VersusSlots& slots, int colors, const std::vector<int>& owned);
+    /// The next colour in `step`'s direction that no other taken slot wears.
+    void CycleColor(const VersusSlots& slots, int slot, int step, int colors);
+    /// The next owned outfit in `step`'s direction.
+    void CycleOutfit(int slot, int step, const std::vector<int>& owned);
+    const VersusLook& At(int i) const { return looks_[static_cast<size_t>(i)]; }
+
+private:
+    bool Worn(const VersusSlots& slots, int slot, int color) const;
+    std::array<VersusLook, VersusSlots::kSlots> looks_{};
 };
 
 class VersusScore {

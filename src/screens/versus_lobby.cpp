@@ -10,6 +10,8 @@
 #include "platform/core/scene.h"
 #include "platform/input/input.h"
 #include "platform/ui/widgets.h"
+#include "progress/persisten_data.h"
+#include "progress/storage.h"
 #include "screens/menu_ui.h"
 #include "screens/screen_buttons.h"
 #include "screens/ui_localize.h"
@@ -37,10 +39,14 @@ void VersusLobby::Load(const ContentReader& r) {
         c.title = Part<UILabel>(g, "Title");
         c.device = Part<UILabel>(g, "Device");
         c.hint = Part<UILabel>(g, "Hint");
+        c.look = Part<UILabel>(g, "Look");
+        c.pick = Part<UILabel>(g, "Pick");
         if (!c.title || !c.device || !c.hint) r.Fail("cards", "card '" + g->name + "' needs Title, Device and Hint labels");
         cards_.push_back(c);
     }
     if (cards_.size() != VersusSlots::kSlots) r.Fail("cards", "expected four cards");
+    palette = r.Colors("colors");
+    if (palette.size() < VersusSlots::kSlots) r.Fail("colors", "needs a colour for each slot");
     fight_ = r.ObjectAt("fightButton");
     back_ = r.ObjectAt("backButton");
 }
@@ -52,7 +58,16 @@ void VersusLobby::Awake() {
     GameUI::Awake();
 }
 
+std::vector<int> VersusLobby::OwnedOutfits() const {
+    std::vector<int> owned;
+    if (Storage* storage = Storage::instance(scene()))
+        for (const OutfitData& o : storage->outfits)
+            if (PersistenData::GetOutfitLevel(o.id) >= 0) owned.push_back(o.id);
+    return owned;
+}
+
 void VersusLobby::Open() {
+    looks.Sync(slots, static_cast<int>(palette.size()), OwnedOutfits());
     Draw();
     Show();
 }
@@ -60,6 +75,7 @@ void VersusLobby::Open() {
 void VersusLobby::TapSlot(int slot) {
     if (slots.At(slot).seat == VersusSeat::None) slots.Set(slot, {VersusSeat::Computer});
     else slots.Clear(slot);
+    looks.Sync(slots, static_cast<int>(palette.size()), OwnedOutfits());
     Draw();
 }
 
@@ -72,7 +88,28 @@ void VersusLobby::Update() {
     if (in->GetKeyDown(Key::K)) changed |= slots.Press(VersusSeat::Keyboard2) >= 0;
     for (int p = 0; p < 4; ++p)
         if (in->GetPadButtonDown(PadButton::X, p)) changed |= slots.Press(VersusSeat::Pad, p) >= 0;
+    if (changed) looks.Sync(slots, static_cast<int>(palette.size()), OwnedOutfits());
+    auto key = [in](Key k) { return in->GetKeyDown(k); };
+    changed |= Pick(slots.SlotOf(VersusSeat::Keyboard1), key(Key::A), key(Key::D), key(Key::W), key(Key::S));
+    changed |= Pick(slots.SlotOf(VersusSeat::Keyboard2), key(Key::Left), key(Key::Right), key(Key::Up), key(Key::Down));
+    for (int p = 0; p < 4; ++p) {
+        auto pad = [in, p](PadButton b) { return in->GetPadButtonDown(b, p); };
+        changed |= Pick(slots.SlotOf(VersusSeat::Pad, p), pad(PadButton::DpadLeft), pad(PadButton::DpadRight),
+                        pad(PadButton::DpadUp), pad(PadButton::DpadDown));
+    }
     if (changed) Draw();
+}
+
+bool VersusLobby::Pick(int slot, bool left, bool right, bool up, bool down) {
+    if (slot < 0 || !(left || right || up || down)) return false;
+    const int colors = static_cast<int>(palette.size());
+    if (left) looks.CycleColor(slots, slot, -1, colors);
+    if (right) looks.CycleColor(slots, slot, 1, colors);
+    if (up || down) {
+        const std::vector<int> owned = OwnedOutfits();
+        looks.CycleOutfit(slot, up ? -1 : 1, owned);
+    }
+    return true;
 }
 
 void VersusLobby::FightButton() {
@@ -81,6 +118,12 @@ void VersusLobby::FightButton() {
     VersusMatch* vm = scene().FindObjectOfType<VersusMatch>(true);
     if (!vm) vm = scene().CreateObject("Versus")->AddComponent<VersusMatch>();
     vm->autoRematch = false;
+    vm->colors.assign(VersusSlots::kSlots, Color::White());
+    for (int i = 0; i < VersusSlots::kSlots; ++i) {
+        const VersusLook& l = looks.At(i);
+        if (l.color >= 0) vm->colors[static_cast<size_t>(i)] = palette[static_cast<size_t>(l.color)];
+        vm->outfits[static_cast<size_t>(i)] = l.outfit;
+    }
     vm->Begin(slots);
 }
 
@@ -90,13 +133,31 @@ void VersusLobby::BackButton() {
 }
 
 void VersusLobby::Draw() {
-    const std::vector<Color> colors = Game::instance ? Game::instance->playerColors : std::vector<Color>{};
+    Storage* storage = Storage::instance(scene());
     for (int i = 0; i < VersusSlots::kSlots; ++i) {
         Card& c = cards_[static_cast<size_t>(i)];
         const VersusSlot& s = slots.At(i);
+        const VersusLook& look = looks.At(i);
         if (c.swatch) {
-            c.swatch->color = i < static_cast<int>(colors.size()) ? colors[static_cast<size_t>(i)] : Color::White();
+            const int shown = look.color >= 0 ? look.color : i;
+            c.swatch->color = shown < static_cast<int>(palette.size()) ? palette[static_cast<size_t>(shown)] : Color::White();
             c.swatch->alpha = s.seat == VersusSeat::None ? 0.25f : 1.0f;
+        }
+        if (c.look) {
+            std::string outfit;
+            if (storage)
+                for (const OutfitData& o : storage->outfits)
+                    if (o.id == look.outfit) outfit = o.name;
+            if (s.seat == VersusSeat::None) c.look->SetText("");
+            else SetLocalized(c.look, "versus.outfit", {outfit});
+        }
+        if (c.pick) {
+            switch (s.seat) {
+                case VersusSeat::Keyboard1: SetLocalized(c.pick, "versus.pick.kb1"); break;
+                case VersusSeat::Keyboard2: SetLocalized(c.pick, "versus.pick.kb2"); break;
+                case VersusSeat::Pad: SetLocalized(c.pick, "versus.pick.pad"); break;
+                default: c.pick->SetText(""); break;
+            }
         }
         if (s.seat == VersusSeat::None) {
             SetLocalized(c.title, "versus.empty");

@@ -8,6 +8,7 @@
 
 #include "match/game_scene_fixture.h"
 #include "body/character_information.h"
+#include "body/character_renderer.h"
 #include "combat/explosion.h"
 #include "match/versus_match.h"
 #include "platform/core/scene.h"
@@ -139,6 +140,66 @@ TEST_F(LobbyScene, PeopleJoinAndLeaveByTheirAttackKeyAndFightStartsTheMatch) {
     ASSERT_EQ(start.size(), 1u);
     EXPECT_EQ(start[0]["slots"], nlohmann::json::array({"none", "kb2", "none", "cpu"}));
     EXPECT_FALSE(lobby->IsShown());
+}
+
+TEST_F(LobbyScene, PeoplePickAFreeColourAndAnOwnedOutfitThatTheirStickmenWear) {
+    UISystem::Install(*scene);
+    input = InputSystem::Of(*scene);
+    // Owned: Classic and Ninja; Bandana and Top Hat in between are not.
+    PersistenData::SetOutfitLevel(0, 0);
+    PersistenData::SetOutfitLevel(3, 2);
+    for (int id : {1, 2, 4, 5, 6, 7}) Prefs::Current().DeleteKey("Outfit" + std::to_string(id));
+    const int usingOutfit = PersistenData::UsingOutfit();
+    auto* lobby = scene->FindObjectOfType<VersusLobby>(true);
+    ASSERT_NE(lobby, nullptr);
+    const int colours = static_cast<int>(lobby->palette.size());
+    ASSERT_GE(colours, 5);
+    lobby->Open();
+    scene->RunFrames(1);
+    Press(Key::F);
+    Press(Key::K);
+    ASSERT_EQ(lobby->looks.At(0).color, 0);
+    ASSERT_EQ(lobby->looks.At(1).color, 1);
+    EXPECT_EQ(lobby->OwnedOutfits(), (std::vector<int>{0, 3}));
+    // Each row: a key, the slot it moves, and that slot's colour and outfit afterwards.
+    struct Step { Key key; int slot; int color; int outfit; const char* why; };
+    const Step steps[] = {
+        {Key::D, 0, 2, 0, "right of the left keys skips the colour slot 2 wears"},
+        {Key::A, 0, 0, 0, "and back, skipping it again"},
+        {Key::Left, 1, colours - 1, 0, "the right keys wrap round past the taken first colour"},
+        {Key::Right, 1, 1, 0, "and back"},
+        {Key::S, 0, 0, 3, "down: the next owned outfit, not the unowned ones between"},
+        {Key::S, 0, 0, 0, "wraps round to the first"},
+        {Key::W, 0, 0, 3, "up goes the other way"},
+        {Key::Down, 1, 1, 3, "the right keys pick their own"},
+    };
+    for (const Step& st : steps) {
+        Press(st.key);
+        EXPECT_EQ(lobby->looks.At(st.slot).color, st.color) << st.why;
+        EXPECT_EQ(lobby->looks.At(st.slot).outfit, st.outfit) << st.why;
+        EXPECT_NE(lobby->looks.At(0).color, lobby->looks.At(1).color) << st.why;
+    }
+    lobby->TapSlot(2);  // the computer takes a colour nobody wears
+    const int cpuColour = lobby->looks.At(2).color;
+    EXPECT_NE(cpuColour, lobby->looks.At(0).color);
+    EXPECT_NE(cpuColour, lobby->looks.At(1).color);
+    Press(Key::D);
+    EXPECT_NE(lobby->looks.At(0).color, cpuColour);
+
+    lobby->FightButton();
+    scene->RunFrames(3);
+    auto* vm = scene->FindObjectOfType<VersusMatch>(true);
+    ASSERT_NE(vm, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        CharacterInformation* c = vm->Stickmen()[static_cast<size_t>(i)].Get();
+        ASSERT_NE(c, nullptr);
+        const Color want = lobby->palette[static_cast<size_t>(lobby->looks.At(i).color)];
+        EXPECT_EQ(c->characterRenderer->baseColor, want) << "slot " << i;
+        ASSERT_TRUE(c->activeOutfit.has_value());
+        EXPECT_EQ(c->activeOutfit->id, lobby->looks.At(i).outfit) << "slot " << i;
+    }
+    EXPECT_EQ(PersistenData::UsingOutfit(), usingOutfit) << "the quick-play choice is left alone";
+    EXPECT_EQ(PersistenData::GetOutfitLevel(1), -1);
 }
 
 }  // namespace
