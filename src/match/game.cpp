@@ -136,6 +136,7 @@ void Game::LoadMenu(bool start) {
     if (shopcoin) shopcoin->Show();
     StopAllRoutines();
     ClearOlds();
+    if (dailyMission) dailyMission->SaveProgress();
     // The match's controls go with the match (the pause panel's Menu resumes before leaving).
     if (playerController) playerController->HideController(true);
     if (menuUI) menuUI->Show();

@@ -66,6 +66,7 @@ void Game::OnStickmanDie(CharacterInformation* caller, CharacterInformation* att
 void Game::WaveCleared() {
     MatchReport::Send(scene(), "wave_cleared", {{"points", gameSession->CurrentLevelPoint()}});
     StopHarm();
+    if (dailyMission) dailyMission->SaveProgress();
     if (gameSession->IsCompleted()) {
         isWinQuickPlay = true;
         EndGame();
@@ -198,6 +199,8 @@ Routine Game::coroEndgame() {
     bool won = isWinQuickPlay;
     if (ingameUI) ingameUI->ShowPostGame(level, won);
     if (won) QuickplayMode::SetLevel(level + 1);
+    // After the results' delay: kills in it still count.
+    if (dailyMission) dailyMission->SaveProgress();
     if (shopcoin) shopcoin->Show();
     callingEndGame = false;
     matchOver_ = true;

@@ -81,11 +81,23 @@ void DailyMissionController::AddMissionProgress(MissionType type, float amount) 
     if (!std::isfinite(amount)) return;
     for (Mission& m : todayMissions) {
         if (m.type != type || m.IsDone()) continue;
-        m.SetCurrentProgress(m.CurrentProgress() + amount);
-        if (m.IsDone()) Report(m);
+        m.HoldCurrentProgress(m.CurrentProgress() + amount);
+        if (m.IsDone()) {
+            SaveProgress();
+            Report(m);
+        }
         return;
     }
 }
+
+void DailyMissionController::SaveProgress() { Prefs::Current().CommitHeld(); }
+
+// A paused game may be closed without another word.
+void DailyMissionController::OnApplicationPause(bool paused) {
+    if (paused) SaveProgress();
+}
+
+void DailyMissionController::OnDestroy() { SaveProgress(); }
 
 bool DailyMissionController::CollectPrize(int id) {
     if (id < 0 || id >= static_cast<int>(todayMissions.size())) return false;

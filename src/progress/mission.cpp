@@ -50,6 +50,7 @@ float Mission::Amount() const { return Store().GetFloat(Key(kAmountKey), 0); }
 void Mission::SetAmount(float v) const { Store().SetFloat(Key(kAmountKey), v); }
 float Mission::CurrentProgress() const { return Store().GetFloat(Key(kProgressKey), 0); }
 void Mission::SetCurrentProgress(float v) const { Store().SetFloat(Key(kProgressKey), v); }
+void Mission::HoldCurrentProgress(float v) const { Store().HoldFloat(Key(kProgressKey), v); }
 bool Mission::Collected() const { return Store().GetInt(Key(kCollectKey), 0) == 1; }
 void Mission::SetCollected(bool on) const {
     if (!on) Store().SetInt(Key(kCollectKey), 0);

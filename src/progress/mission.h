@@ -1,6 +1,6 @@
 // One daily mission slot. Everything but the kind lives in the store under the
-// slot's keys and is read or written on every access, so progress is saved the
-// moment it is made.
+// slot's keys and is read or written on every access. Progress made in play is
+// held by the store until the controller saves it.
 #pragma once
 
 #include <string>
@@ -47,6 +47,8 @@ public:
     void SetAmount(float v) const;
     float CurrentProgress() const;
     void SetCurrentProgress(float v) const;
+    /// Like SetCurrentProgress, but the value waits in memory for the store's CommitHeld.
+    void HoldCurrentProgress(float v) const;
     bool Collected() const;
     /// true is stored only for a done mission; false always.
     void SetCollected(bool on) const;

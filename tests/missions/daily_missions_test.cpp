@@ -2,7 +2,9 @@
 // day, kept otherwise (also when the date goes backwards), advanced by reports,
 // signalled by the badge and paid once.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <filesystem>
 #include <set>
 
 #include "missions/missions_fixture.h"
@@ -172,4 +174,42 @@ TEST_F(DailyMissions, CollectPaysADoneMissionOnceAndTheLastCollectHidesTheBadge)
     StartOn(kMarch5);
     EXPECT_FALSE(missions->CollectPrize(0));
     EXPECT_FALSE(missions->HasPrizeWaiting());
+}
+
+// Reports in a fight must not sync the disk each time: progress waits in memory
+// (the game reads it at once) until a save, a pause or the scene going, and a
+// mission that a report finishes is on disk at once.
+TEST_F(DailyMissions, ProgressReachesTheFileAtSavesAndWhenAMissionIsDone) {
+    char tmpl[] = "/tmp/lb-missions-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string path = std::string(tmpl) + "/store.db";
+    Prefs::SetCurrent(KeyValueStore::Open(path));
+    auto disk = KeyValueStore::Open(path);
+    auto onDisk = [&](int slot) { return disk->GetFloat("DailyMissionProgress" + std::to_string(slot), -1); };
+    StartOn(kMarch5);
+    const Mission m = missions->todayMissions[0];
+
+    missions->AddMissionProgress(m.type, 1);
+    missions->AddMissionProgress(m.type, 1);
+    EXPECT_FLOAT_EQ(m.CurrentProgress(), 2);
+    EXPECT_FLOAT_EQ(onDisk(0), 0);
+    missions->SaveProgress();
+    EXPECT_FLOAT_EQ(onDisk(0), 2);
+
+    missions->AddMissionProgress(m.type, 1);
+    scene->SetApplicationPaused(true);
+    EXPECT_FLOAT_EQ(onDisk(0), 3);
+    missions->AddMissionProgress(m.type, 1);
+    StartOn(kMarch5);  // the old scene goes
+    EXPECT_FLOAT_EQ(onDisk(0), 4);
+    EXPECT_FLOAT_EQ(missions->todayMissions[0].CurrentProgress(), 4);
+
+    Finish(*missions, 1);
+    EXPECT_FLOAT_EQ(onDisk(1), missions->todayMissions[1].Amount());
+    EXPECT_EQ(Events("mission").back()["done"], true);
+    EXPECT_FALSE(Prefs::Current().HoldsAny());
+    disk.reset();
+    scene.reset();
+    Prefs::SetCurrent(KeyValueStore::OpenInMemory());
+    std::filesystem::remove_all(tmpl);
 }

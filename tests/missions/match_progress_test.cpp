@@ -1,5 +1,6 @@
 // The match reports the kinds the results credit: every kill the player's
-// statistics count (also one in the last seconds of a match) and every won level.
+// statistics count (also one in the last seconds of a match) and every won level;
+// and it saves the held progress at each pause of the fight.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -71,4 +72,55 @@ TEST_F(MatchProgress, AWonLevelCountsOnce) {
     EXPECT_EQ(ends[0]["won"], true);
     EXPECT_FLOAT_EQ(tally->total[MissionType::Win], 1);
     EXPECT_FLOAT_EQ(tally->total[MissionType::Kill], 3);
+}
+
+namespace {
+struct SavedProgress : test::GameSceneTest {
+    SavedProgress() : GameSceneTest(3) {}
+    DailyMissionController* missions = nullptr;
+    void Configure() override {
+        Log::SetLevel(LogLevel::Warning);
+        game->AllowComputer = false;
+        missions = game->dailyMission;
+    }
+    void TearDown() override {
+        GameSceneTest::TearDown();
+        Log::SetLevel(LogLevel::Info);
+    }
+    CharacterInformation* P(int slot) const { return game->players[slot].Get(); }
+    // A report that finishes no mission, so only the game's own saves commit it.
+    void Report() { missions->AddMissionProgress(missions->todayMissions[0].type, 0.25f); }
+    bool Held() const { return Prefs::Current().HoldsAny(); }
+};
+}  // namespace
+
+TEST_F(SavedProgress, HeldProgressIsSavedAtWaveEndMatchEndAndOnLeavingPlay) {
+    ASSERT_NE(missions, nullptr);
+    ASSERT_FALSE(missions->todayMissions.empty());
+    game->LoadGameplay(Game::GameplayMode::QUICK_PLAY, -1);
+    scene->RunFrames(2);
+    game->TouchToStartGame();
+    scene->RunSeconds(3.0f);
+
+    Report();
+    scene->RunSeconds(0.5f);
+    EXPECT_TRUE(Held());  // a fight by itself writes nothing
+    for (int slot = 1; slot < 4; ++slot) P(slot)->characterHealth->Die(P(0));
+    ASSERT_EQ(Count("wave_cleared"), 1u);
+    EXPECT_FALSE(Held());
+    ASSERT_TRUE(game->callingEndGame);  // the first level is a single wave
+
+    Report();  // reports in the results' delay still count, and are saved with the results
+    scene->RunSeconds(3.0f);
+    ASSERT_EQ(Count("match_end"), 1u);
+    EXPECT_FALSE(Held());
+
+    game->LoadGameplay(Game::GameplayMode::QUICK_PLAY, -1);
+    scene->RunFrames(2);
+    game->TouchToStartGame();
+    scene->RunSeconds(3.0f);
+    Report();
+    game->LoadMenu(false);
+    EXPECT_FALSE(Held());
+    EXPECT_FLOAT_EQ(missions->todayMissions[0].CurrentProgress(), 0.75f);
 }

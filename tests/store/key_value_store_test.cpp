@@ -206,6 +206,130 @@ TEST_F(KeyValueStoreTest, WritesSurviveTheProcessBeingKilled) {
     EXPECT_TRUE(logs_.empty());
 }
 
+// Commits in the store's WAL, read from the file itself: valid frames share the
+// header's salts, and a commit's last frame records the database size.
+int CommitsInWal(const std::string& path) {
+    std::ifstream in(path + "-wal", std::ios::binary);
+    const std::string wal{std::istreambuf_iterator<char>(in), {}};
+    auto be32 = [&](size_t at) {
+        uint32_t v = 0;
+        for (size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<unsigned char>(wal[at + i]);
+        return v;
+    };
+    if (wal.size() < 32) return 0;
+    const size_t frame = 24 + be32(8);
+    int commits = 0;
+    for (size_t at = 32; at + frame <= wal.size(); at += frame) {
+        if (be32(at + 8) != be32(16) || be32(at + 12) != be32(20)) break;
+        commits += be32(at + 4) != 0;
+    }
+    return commits;
+}
+
+// Held values: read at once through their own handle, invisible to others until
+// CommitHeld, which writes them all in one commit; coin writes keep committing alone.
+TEST_F(KeyValueStoreTest, HeldValuesWaitAndThenLandInOneCommit) {
+    const std::string path = Path("store.db");
+    auto game = KeyValueStore::Open(path);
+    auto other = KeyValueStore::Open(path);
+    game->SetFloat("p0", 0.5f);
+    const int start = CommitsInWal(path);
+
+    game->HoldFloat("p0", 1);
+    game->HoldFloat("p1", 2);
+    game->HoldFloat("p0", 3);
+    EXPECT_TRUE(game->HoldsAny());
+    EXPECT_EQ(game->GetFloat("p0", 0), 3.0f);
+    EXPECT_EQ(game->GetInt("p1", -1), -1);  // a held value has its type like any other
+    EXPECT_TRUE(game->HasKey("p1"));
+    ASSERT_EQ(game->All().size(), 2u);
+    EXPECT_EQ(game->All()[0].f, 3.0f);
+    EXPECT_EQ(other->GetFloat("p0", 0), 0.5f);
+    EXPECT_FALSE(other->HasKey("p1"));
+    EXPECT_EQ(CommitsInWal(path), start);
+
+    game->SetInt("UserCoin", 6);
+    EXPECT_EQ(CommitsInWal(path), start + 1);
+    EXPECT_EQ(other->GetInt("UserCoin", 0), 6);
+    EXPECT_FALSE(other->HasKey("p1"));
+
+    game->CommitHeld();
+    EXPECT_EQ(CommitsInWal(path), start + 2);
+    EXPECT_FALSE(game->HoldsAny());
+    EXPECT_EQ(other->GetFloat("p0", 0), 3.0f);
+    EXPECT_EQ(other->GetFloat("p1", 0), 2.0f);
+    game->CommitHeld();
+    EXPECT_EQ(CommitsInWal(path), start + 2);  // nothing held, nothing written
+
+    // A committed write or a deletion of the key wins over its held value.
+    game->HoldFloat("p1", 9);
+    game->SetFloat("p1", 4);
+    game->HoldFloat("p2", 1);
+    game->DeleteKey("p2");
+    game->HoldFloat("p3", 1);
+    game->DeleteAll();
+    EXPECT_FALSE(game->HoldsAny());
+    game->HoldFloat("bad", std::numeric_limits<float>::infinity());
+    EXPECT_FALSE(game->HoldsAny());
+    game->HoldFloat("p1", 5);
+    game.reset();  // going away commits what is held
+    EXPECT_EQ(other->All().size(), 1u);
+    EXPECT_EQ(other->GetFloat("p1", 0), 5.0f);
+    EXPECT_FALSE(other->Degraded());
+    EXPECT_EQ(LogCount(LogLevel::Warning), 2);  // p1 read as an int, and the infinity
+}
+
+TEST_F(KeyValueStoreTest, AKillLosesOnlyTheValuesHeldSinceTheLastCommit) {
+    const std::string path = Path("store.db");
+    WriteThenGetKilled(path, [](KeyValueStore& store) {
+        store.SetInt("UserCoin", 40);
+        store.HoldFloat("p0", 3);
+        store.HoldFloat("p1", 1);
+        store.CommitHeld();
+        store.HoldFloat("p0", 7);
+        store.HoldFloat("p2", 1);
+        store.SetInt("UserCoin", 50);
+    });
+    auto store = KeyValueStore::Open(path);
+    EXPECT_EQ(store->GetInt("UserCoin", 0), 50);
+    EXPECT_EQ(store->GetFloat("p0", 0), 3.0f);
+    EXPECT_EQ(store->GetFloat("p1", 0), 1.0f);
+    EXPECT_FALSE(store->HasKey("p2"));
+    EXPECT_TRUE(logs_.empty());
+}
+
+// A batch the disk refuses part-way is undone as a whole, and its values stay
+// readable for the run like any other failed write.
+TEST_F(KeyValueStoreTest, ABatchThatCannotBeWrittenStaysInMemory) {
+    const std::string path = Path("store.db");
+    auto store = KeyValueStore::Open(path);
+    store->SetInt("before", 1);
+    const auto wal = static_cast<rlim_t>(fs::file_size(path + "-wal"));
+    for (int i = 0; i < 200; ++i) store->HoldFloat("held" + std::to_string(i) + std::string(100, 'k'), i + 0.5f);
+
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto* oldHandler = signal(SIGXFSZ, SIG_IGN);
+    rlimit capped = old;
+    capped.rlim_cur = wal + 2 * 4096;  // room for a page or two of the batch, not all of it
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &capped), 0);
+    store->CommitHeld();
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, oldHandler);
+
+    EXPECT_TRUE(store->Degraded());
+    EXPECT_FALSE(store->HoldsAny());
+    EXPECT_EQ(LogCount(LogLevel::Error), 1);
+    for (int i = 0; i < 200; ++i) EXPECT_EQ(store->GetFloat("held" + std::to_string(i) + std::string(100, 'k'), 0), i + 0.5f);
+    store->SetInt("after", 2);  // the store still works once space is back
+    store.reset();
+    auto reopened = KeyValueStore::Open(path);
+    EXPECT_EQ(reopened->GetInt("before", 0), 1);
+    EXPECT_EQ(reopened->GetInt("after", 0), 2);
+    EXPECT_FALSE(reopened->HasKey("held0" + std::string(100, 'k')));
+    EXPECT_EQ(reopened->All().size(), 2u);
+}
+
 struct CorruptCase {
     const char* name;
     std::string bytes;

@@ -176,7 +176,10 @@ bool ValueAt(sqlite3_stmt* st, int col, Type type, KeyValueStore::Entry& out) {
 }  // namespace
 
 KeyValueStore::KeyValueStore(std::string path) : path_(std::move(path)) {}
-KeyValueStore::~KeyValueStore() { Disconnect(); }
+KeyValueStore::~KeyValueStore() {
+    CommitHeld();
+    Disconnect();
+}
 
 std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& dbPath, Sync sync) {
     std::unique_ptr<KeyValueStore> store(new KeyValueStore(dbPath));
@@ -271,8 +274,8 @@ int KeyValueStore::Connect(const std::string& file, int flags, Sync sync) {
     const bool writable = (flags & SQLITE_OPEN_READONLY) == 0;
     // WAL + synchronous=FULL: every commit is synced to the WAL before the setter
     // returns, so progress survives a power cut as well as a crash or a kill.
-    // The sync costs about a millisecond per write (bench_store_bench), and the
-    // game writes a handful of keys per match, never per frame.
+    // The sync costs a few milliseconds (bench_store_bench), so values that change
+    // during a fight are held and committed together at its pauses.
     const char* pragmas = sync == Sync::Full ? "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL"
                                              : "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL";
     if (writable && (rc = sqlite3_exec(db_, pragmas, nullptr, nullptr, nullptr)) != SQLITE_OK) return rc;
@@ -314,6 +317,10 @@ void KeyValueStore::Fail(const char* what, int rc) const {
 
 std::optional<Type> KeyValueStore::Lookup(std::string_view key, Type want, Entry* out, bool* fits) const {
     if (fits) *fits = true;
+    if (auto it = held_.find(key); it != held_.end()) {
+        if (out && it->second.type == want) *out = it->second;
+        return it->second.type;
+    }
     if (degraded_) {
         if (auto it = overlay_.find(key); it != overlay_.end()) {
             if (!it->second) return std::nullopt;
@@ -340,7 +347,7 @@ std::optional<Type> KeyValueStore::Lookup(std::string_view key, Type want, Entry
     return type;
 }
 
-void KeyValueStore::Write(Entry entry) {
+int KeyValueStore::Put(const Entry& entry) {
     BindText(put_, 1, entry.key);
     sqlite3_bind_int(put_, 2, static_cast<int>(entry.type));
     switch (entry.type) {
@@ -348,14 +355,51 @@ void KeyValueStore::Write(Entry entry) {
         case Type::Float: sqlite3_bind_double(put_, 3, entry.f); break;
         case Type::String: BindText(put_, 3, entry.s); break;
     }
-    if (const int rc = Run(put_); rc != SQLITE_DONE) Fail("write", rc);
+    return Run(put_);
+}
+
+void KeyValueStore::Write(Entry entry) {
+    DropHeld(entry.key);  // else the older held value would land later and win
+    if (const int rc = Put(entry); rc != SQLITE_DONE) Fail("write", rc);
     if (degraded_) overlay_.insert_or_assign(entry.key, std::move(entry));
 }
 
 void KeyValueStore::Remove(std::string_view key) {
+    DropHeld(key);
     BindText(del_, 1, key);
     if (const int rc = Run(del_); rc != SQLITE_DONE) Fail("write", rc);
     if (degraded_) overlay_.insert_or_assign(std::string(key), std::nullopt);
+}
+
+void KeyValueStore::DropHeld(std::string_view key) {
+    if (auto it = held_.find(key); it != held_.end()) held_.erase(it);
+}
+
+void KeyValueStore::CommitHeld() {
+    if (held_.empty()) return;
+    std::map<std::string, Entry, std::less<>> batch;
+    batch.swap(held_);
+    // One transaction: one sync for the lot, and a crash keeps all of it or none.
+    int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    for (auto it = batch.begin(); rc == SQLITE_OK && it != batch.end(); ++it)
+        if ((rc = Put(it->second)) == SQLITE_DONE) rc = SQLITE_OK;
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        // Some errors end the transaction on their own; whatever is left of it must not linger.
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        Fail("write", rc);
+    }
+    if (degraded_)
+        for (auto& [key, entry] : batch) overlay_.insert_or_assign(key, std::move(entry));
+}
+
+void KeyValueStore::HoldFloat(std::string_view key, float value) {
+    if (!std::isfinite(value)) {
+        WarnOnce(key, "was not saved: the value is not a finite number");
+        return;
+    }
+    Entry e{std::string(key), Type::Float, 0, value, {}};
+    held_.insert_or_assign(e.key, std::move(e));
 }
 
 void KeyValueStore::WarnOnce(std::string_view key, const std::string& message) const {
@@ -406,6 +450,7 @@ bool KeyValueStore::HasKey(std::string_view key) const { return Lookup(key, Type
 void KeyValueStore::DeleteKey(std::string_view key) { Remove(key); }
 
 void KeyValueStore::DeleteAll() {
+    held_.clear();
     if (const int rc = Run(clear_); rc != SQLITE_DONE) Fail("write", rc);
     if (degraded_) {
         overlay_.clear();
@@ -439,6 +484,7 @@ std::vector<KeyValueStore::Entry> KeyValueStore::All() const {
             else rows.erase(key);
         }
     }
+    for (const auto& [key, value] : held_) rows.insert_or_assign(key, value);
     std::vector<Entry> out;
     out.reserve(rows.size());
     for (auto& [key, e] : rows) out.push_back(std::move(e));

@@ -1,8 +1,9 @@
 // Persistent key-value store for player progress and settings.
-// Every setter commits before it returns. A corrupt file (or one whose table
-// is not a store's) is moved aside and a fresh store is used; a store that
-// cannot be written shows what it holds and keeps this run's changes in memory
-// so the game carries on. Nothing here throws.
+// Every setter commits before it returns; only held values (HoldFloat) wait for
+// CommitHeld. A corrupt file (or one whose table is not a store's) is moved
+// aside and a fresh store is used; a store that cannot be written shows what it
+// holds and keeps this run's changes in memory so the game carries on. Nothing
+// here throws.
 // One store object belongs to one thread. Reads go to the file each time (a
 // few microseconds), so changes from other handles and processes show up.
 #pragma once
@@ -58,6 +59,16 @@ public:
     void SetFloat(std::string_view key, float value);
     void SetString(std::string_view key, std::string_view value);
 
+    /// Keeps the value in memory, where reads see it at once, until CommitHeld
+    /// writes every held value in one transaction. For values that change many
+    /// times a second in play, where a sync per change would cost frames; a crash
+    /// loses only what is held. Setting or deleting the key drops its held value.
+    void HoldFloat(std::string_view key, float value);
+    /// Writes every held value in one commit, all or none (nothing when none is
+    /// held). The destructor does this too.
+    void CommitHeld();
+    bool HoldsAny() const { return !held_.empty(); }
+
     bool HasKey(std::string_view key) const;
     void DeleteKey(std::string_view key);
     void DeleteAll();
@@ -81,8 +92,10 @@ private:
     template <class T>
     T Read(std::string_view key, Entry::Type want, T def, T Entry::*field) const;
     void WarnOnce(std::string_view key, const std::string& message) const;
+    int Put(const Entry& entry);
     void Write(Entry entry);
     void Remove(std::string_view key);
+    void DropHeld(std::string_view key);
 
     std::string path_;
     sqlite3* db_ = nullptr;
@@ -99,6 +112,8 @@ private:
     bool overlayHidesDb_ = false;
     std::map<std::string, std::optional<Entry>, std::less<>> overlay_;
     mutable std::set<std::string, std::less<>> warned_;
+    // Values waiting for CommitHeld; they win over the overlay and the file.
+    std::map<std::string, Entry, std::less<>> held_;
 };
 
 }  // namespace lb
