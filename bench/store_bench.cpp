@@ -16,6 +16,7 @@
 
 #include "app/game_runner.h"
 #include "app/options.h"
+#include "match/game.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/store/key_value_store.h"
@@ -51,7 +52,8 @@ void BM_CoinWrite(benchmark::State& state) {
 BENCHMARK(BM_CoinWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->MinTime(2);
 
 // One minute of autoplay (menu, countdowns, fights, results, replays) with every
-// store write going to disk: the slowest frame and the 99.9th percentile.
+// store write going to disk: the slowest frame and the 99.9th percentile, of all
+// frames and of the frames that begin in a fight (where a hitch shows most).
 void BM_AutoplayMinuteOnDisk(benchmark::State& state) {
     const auto sync = state.range(0) ? KeyValueStore::Sync::Full : KeyValueStore::Sync::Normal;
     const std::string tmpl = TempBesideData();
@@ -60,7 +62,7 @@ void BM_AutoplayMinuteOnDisk(benchmark::State& state) {
         return;
     }
     Log::SetLevel(LogLevel::Warning);
-    std::vector<double> frames;
+    std::vector<double> frames, fight;
     for (auto _ : state) {
         std::filesystem::remove(tmpl + "/store.db");
         Prefs::SetCurrent(KeyValueStore::Open(tmpl + "/store.db", sync));
@@ -70,9 +72,13 @@ void BM_AutoplayMinuteOnDisk(benchmark::State& state) {
         auto scene = std::make_unique<Scene>(3u);
         BuildGameScene(*scene, o);
         for (int i = 0; i < 60 * 60; ++i) {
+            const Game* game = Game::instance;
+            const bool fighting = game && !game->InMenu() && !game->WaitingForTouch() && !game->MatchOver() &&
+                                  !game->callingEndGame;
             const auto t0 = std::chrono::steady_clock::now();
             scene->Frame(1.0f / 60.0f);
             frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            if (fighting) fight.push_back(frames.back());
         }
         scene.reset();
         Prefs::SetCurrent(nullptr);
@@ -81,6 +87,12 @@ void BM_AutoplayMinuteOnDisk(benchmark::State& state) {
     state.counters["max_frame_ms"] = frames.back();
     state.counters["p999_frame_ms"] = frames[frames.size() * 999 / 1000];
     state.counters["median_frame_ms"] = frames[frames.size() / 2];
+    std::sort(fight.begin(), fight.end());
+    if (!fight.empty()) {
+        state.counters["fight_max_frame_ms"] = fight.back();
+        state.counters["fight_p999_frame_ms"] = fight[fight.size() * 999 / 1000];
+        state.counters["fight_frames"] = static_cast<double>(fight.size());
+    }
     std::filesystem::remove_all(tmpl);
     state.SetLabel(sync == KeyValueStore::Sync::Full ? "synchronous=FULL" : "synchronous=NORMAL");
 }
