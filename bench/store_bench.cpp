@@ -71,14 +71,14 @@ void BM_AutoplayMinuteOnDisk(benchmark::State& state) {
         o.autoplay = true;
         auto scene = std::make_unique<Scene>(3u);
         BuildGameScene(*scene, o);
+        bool fighting = false;  // as the frame begins: the first frame starts the game
         for (int i = 0; i < 60 * 60; ++i) {
-            const Game* game = Game::instance;
-            const bool fighting = game && !game->InMenu() && !game->WaitingForTouch() && !game->MatchOver() &&
-                                  !game->callingEndGame;
             const auto t0 = std::chrono::steady_clock::now();
             scene->Frame(1.0f / 60.0f);
             frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
             if (fighting) fight.push_back(frames.back());
+            const Game* game = Game::instance;
+            fighting = game && !game->InMenu() && !game->WaitingForTouch() && !game->MatchOver() && !game->callingEndGame;
         }
         scene.reset();
         Prefs::SetCurrent(nullptr);
