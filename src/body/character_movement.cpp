@@ -48,7 +48,10 @@ void CharacterMovement::Jump(bool force, bool forceWallJump) {
     const float j = jumpForceMultiplier;
     const Vec3 n = info->wallNormal;
     info->PlayJump();
-    if (standing) standing->gravity = jumpTime * 0.5f;
+    if (standing) {
+        standing->gravity = jumpTime * 0.5f;
+        standing->inJump = true;
+    }
     if (info->characterParticles && info->mainRig) info->characterParticles->PlayJumpEffect(info->mainRig->Position());
 
     Vec3 change;

@@ -16,6 +16,7 @@ void CharacterStanding::Load(const ContentReader& r) {
     standForceCurve = r.Curve("standForceCurve");
     standForceMultiplier = r.Float("standForceMultiplier", standForceMultiplier);
     gravityForceMultiplayer = r.Float("gravityForceMultiplayer", gravityForceMultiplayer);
+    jumpGravityForceMultiplier = r.Float("jumpGravityForceMultiplier", gravityForceMultiplayer);
     useGravity = r.Bool("useGravity", useGravity);
     leftKneeForce = body::OptionalComponent<ConstantForce>(r, "leftKneeForce");
     rightKneeForce = body::OptionalComponent<ConstantForce>(r, "rightKneeForce");
@@ -34,6 +35,7 @@ void CharacterStanding::FixedUpdate() {
     }
     if (!info->isGrounded && useGravity) gravity += scene().time.fixedDeltaTime;
     else gravity = 0;
+    if (info->isGrounded && info->sinceJumped > CharacterInformation::kGroundLockAfterJump) inJump = false;
     if (info->isFallen > 0) {
         ApplyGravity();
         if (info->isGrounded) Stand();
@@ -42,7 +44,7 @@ void CharacterStanding::FixedUpdate() {
 
 void CharacterStanding::ApplyGravity() {
     const float step = scene().time.fixedDeltaTime;
-    const Vec3 pull = Vec3::Down() * (step * gravity * gravityForceMultiplayer);
+    const Vec3 pull = Vec3::Down() * (step * gravity * (inJump ? jumpGravityForceMultiplier : gravityForceMultiplayer));
     for (Rigidbody* rb : rigs) {
         GameObject* parent = rb->gameObject()->Parent();
         if (parent && parent->CompareTag(kIgnoreTag)) continue;

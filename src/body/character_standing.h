@@ -30,6 +30,10 @@ public:
     float standForceMultiplier = 1.0f;
     float gravityForceMultiplayer = 1.0f;
     float gravity = 0;  ///< airborne timer of the extra gravity, seconds
+    /// The pull in a jump's flight, steeper so a jump comes down sooner; a knock or a fall keeps
+    /// gravityForceMultiplayer.
+    float jumpGravityForceMultiplier = 0;
+    bool inJump = false;  ///< off the ground since a jump
     std::vector<Rigidbody*> rigs;
     bool useGravity = true;
     ConstantForce* leftKneeForce = nullptr;

@@ -114,7 +114,9 @@ void AIController::Update() {
 
     Random& random = scene().random;
     const bool randomJump = random.Range(0, 1000) < kRandomJumpBelow;
-    if (randomJump) AIJump();
+    // The random hop only from the ground: taken in the air it spends the air jump and doubles
+    // the flight.
+    if (randomJump && info->isGrounded) AIJump();
     else if (info->wallNormal != Vec3::Zero()) WallJump();
     if (info->isDemo && random.Range(0, 1000) <= kDemoJumpUpTo) AIJump();
 
@@ -241,7 +243,9 @@ void AIController::KeepRangeWithStickman() {
     } else {
         if (step) step->PlayRunAnimation();
         if (movement) movement->Move(move);
-        CheckWallToJump(move);
+        // Backing off, the wall behind it is the arena's edge: nothing to climb there.
+        if (dir > 0) CheckWallToJump(move);
+        else lastMove_ = 0;
         canAttack = false;
     }
 }
@@ -254,6 +258,10 @@ void AIController::CheckWallToJump(float side) {
 
 void AIController::WallJump() {
     if (!info) return;
+    // The normal stays until the next jump: a wall brushed long ago is no wall in its way now.
+    if (info->sinceWall >= kWallJumpWindow) return;
+    // A climb picks its own jumps; a hop at the platform's side on landing short only bounces off it.
+    if (climbing_ > 0) return;
     // Only a wall in the way it runs, from the ground, once per landing: no climbing a wall hop
     // after hop.
     if (info->isGrounded && info->sinceJumped > kJumpInterval) wallJumped_ = false;

@@ -85,11 +85,13 @@ TEST_F(Locomotion, JumpGivesEveryPartTheSameVelocityChange) {
         chest->SetVelocity({0, 2, -2});
         info->wallNormal = k.wallNormal;
         standing->gravity = 0;
+        standing->inJump = false;
         movement->Jump(false, false);
         EXPECT_EQ(hip->Velocity(), (Vec3{0, 0, 1} + k.expected));
         EXPECT_EQ(chest->Velocity(), (Vec3{0, 0, -2} + k.expected));
         EXPECT_EQ(info->wallNormal, Vec3::Zero());
         EXPECT_FLOAT_EQ(standing->gravity, 0.25f);
+        EXPECT_TRUE(standing->inJump);
     }
 }
 

@@ -53,6 +53,36 @@ TEST_F(Standing, ExtraGravityGrowsWithAirTimeAndStopsOnLanding) {
     EXPECT_TRUE(kneeL->enabled() && kneeR->enabled());
 }
 
+// A jump's flight takes the jump's own pull; a knock or a walk off a ledge keeps the other one.
+// Landing inside the lock after the jump does not end the flight.
+TEST_F(Standing, AJumpsFlightGetsTheJumpPullUntilItLandsAfterTheLock) {
+    scene.time.fixedDeltaTime = 0.02f;
+    scene.time.targetFrameRate = 50;
+    standing->gravityForceMultiplayer = 1000;
+    standing->jumpGravityForceMultiplier = 3000;
+    info->sinceGrounded = 1;
+    Frames(1);  // start
+    standing->inJump = true;
+    standing->gravity = 1;
+    float v = foot->Velocity().y;
+    Frames(1);
+    EXPECT_NEAR(Dv(foot, v), -0.02f * 1.02f * 3000 * 0.02f, 1e-3f);
+
+    info->isGrounded = true;  // touching down within the lock
+    info->sinceJumped = 0.1f;
+    Frames(1);
+    EXPECT_TRUE(standing->inJump);
+    info->sinceJumped = 0.5f;
+    Frames(1);
+    EXPECT_FALSE(standing->inJump);
+
+    info->isGrounded = false;  // knocked off again: no jump, the other pull
+    standing->gravity = 1;
+    v = foot->Velocity().y;
+    Frames(1);
+    EXPECT_NEAR(Dv(foot, v), -0.02f * 1.02f * 1000 * 0.02f, 1e-3f);
+}
+
 TEST_F(Standing, TaggedPartsGetNoExtraGravity) {
     GameObject* holder = scene.CreateObject("WeaponHolder", root);
     holder->tag = "IgnoreRigidbody";

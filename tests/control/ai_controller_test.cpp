@@ -290,6 +290,33 @@ TEST(AIControllerJump, WallContactAsksForAJumpFor0_4Seconds) {
     }
 }
 
+// Backing off from a target too close, the wall behind is the arena's edge: no hop. Closing in on
+// a target beyond the same wall, it hops.
+TEST(AIControllerJump, NoWallHopWhileBackingOff) {
+    struct Case {
+        float foeAt;
+        bool jumps;
+    };
+    for (Case c : {Case{0.5f, false}, Case{-3.0f, true}}) {
+        AiWorld w;
+        Brawler& me = w.Spawn(0);
+        Brawler& foe = w.Spawn(c.foeAt);
+        w.RegisterAll(0.3f);
+        w.Frames(1);
+        me.info->SetEnabled(false);
+        me.fighting->sincePunch = 10;
+        me.ai->targetEnemy = foe.info;
+        me.info->isGrounded = true;
+        me.info->sinceGrounded = 0;
+        me.info->sinceJumped = 1;
+        me.info->sinceWall = 0.1f;
+        me.info->wallNormal = {0, 0, 1};  // a wall on the -z side
+        me.ai->KeepRangeWithStickman();
+        me.ai->CheckWallToJump(0);  // the next frame's look at the wall, the way it last ran
+        EXPECT_EQ(me.info->sinceJumped == 0, c.jumps) << "foe at " << c.foeAt;
+    }
+}
+
 TEST(AIControllerWeapons, PicksTheNearestFreeWeaponStillInTheArena) {
     AiWorld w;
     Brawler& me = w.Spawn(0);
