@@ -3,6 +3,8 @@
 // closed revives nobody.
 #include <gtest/gtest.h>
 
+#include "ads_game_scene.h"
+
 #include "app/game_runner.h"
 #include "body/character_information.h"
 #include "combat/character_health.h"
@@ -18,21 +20,9 @@
 using namespace lb;
 
 namespace {
-struct ReviveVideo : ::testing::Test {
-    std::unique_ptr<Scene> scene;
-    Game* game = nullptr;
-    MatchReport* report = nullptr;
+struct ReviveVideo : lb::test::AdsGameScene {
     void SetUp() override {
-        Prefs::SetCurrent(KeyValueStore::OpenInMemory());
-        scene = std::make_unique<Scene>(4);
-        UISystem::Install(*scene);
-        InstallSimulatedAds(*scene, AdMode::House, AdViewer::Watch);
-        Options o;
-        o.headless = true;
-        BuildGameScene(*scene, o);
-        report = scene->GetSystem<MatchReport>();
-        report->keepEvents = true;
-        game = Game::instance;
+        BuildWithAds(4);
         ASSERT_NE(game, nullptr);
         game->AllowComputer = false;
         scene->RunSeconds(2);  // the ad formats load
@@ -41,14 +31,8 @@ struct ReviveVideo : ::testing::Test {
         game->players[0]->characterHealth->Die(game->players[1].Get());
         while (!offer()->counting) scene->RunFrames(1);
     }
-    void TearDown() override { scene.reset(); }
     WatchVideoContinue* offer() const { return game->watchToContinue; }
     bool PlayerAlive() const { return game->players[0] && game->players[0]->isAlive; }
-    size_t Count(const char* name) const {
-        size_t n = 0;
-        for (auto& e : report->Events()) n += e["event"] == name;
-        return n;
-    }
 };
 }  // namespace
 

@@ -2,6 +2,8 @@
 // pause button and comes back as it was, with no pause of the game's own.
 #include <gtest/gtest.h>
 
+#include "ads_game_scene.h"
+
 #include "app/game_runner.h"
 #include "match/game.h"
 #include "match/match_report.h"
@@ -15,33 +17,16 @@
 namespace lb::test {
 namespace {
 
-struct GameWithAds : ::testing::Test {
-    std::unique_ptr<Scene> scene;
-    Game* game = nullptr;
+struct GameWithAds : AdsGameScene {
     GameUntils* ads = nullptr;
-    MatchReport* report = nullptr;
     void SetUp() override {
-        Prefs::SetCurrent(KeyValueStore::OpenInMemory());
-        scene = std::make_unique<Scene>(3);
-        UISystem::Install(*scene);
-        InstallSimulatedAds(*scene, AdMode::House, AdViewer::Watch);
-        Options o;
-        o.headless = true;
-        BuildGameScene(*scene, o);
-        report = scene->GetSystem<MatchReport>();
-        report->keepEvents = true;
-        game = Game::instance;
+        BuildWithAds(3);
         ASSERT_NE(game, nullptr);
         ads = GameUntils::Existing(*scene);
         ASSERT_NE(ads, nullptr);
         scene->RunSeconds(2);  // every format has loaded
         game->LoadGameplay(Game::GameplayMode::QUICK_PLAY, -1);
         scene->RunFrames(2);
-    }
-    size_t Count(const char* name) const {
-        size_t n = 0;
-        for (auto& e : report->Events()) n += e["event"] == name;
-        return n;
     }
 };
 
