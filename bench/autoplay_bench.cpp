@@ -27,11 +27,11 @@ using bare::kStep;
 constexpr float kWarmUp = 10;  ///< game seconds: past the first countdown, into the first fight
 
 void BM_AutoplayFrame(benchmark::State& state) {
-    Prefs::SetCurrent(KeyValueStore::OpenInMemory());
     Options o;
     o.headless = true;
     o.autoplay = true;
     auto scene = std::make_unique<Scene>(static_cast<uint32_t>(state.range(0)));
+    Prefs::Use(*scene, KeyValueStore::OpenInMemory());
     BuildGameScene(*scene, o);
     while (scene->time.time < kWarmUp) scene->Frame(kStep);
     const float start = scene->time.time;
@@ -40,30 +40,28 @@ void BM_AutoplayFrame(benchmark::State& state) {
     state.counters["game_s_per_wall_s"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
     state.SetLabel("4 AI stickmen, weapons and drops; one frame = one physics step");
     scene.reset();
-    Prefs::SetCurrent(nullptr);
 }
 // Enough frames for several matches, so the mix of fighting and countdowns is the game's own.
 BENCHMARK(BM_AutoplayFrame)->Arg(1)->Iterations(60 * 300)->Unit(benchmark::kMicrosecond);
 
 /// Ten seconds of the same play from the same point, stickmen and scenery.
 bare::Recording RecordAutoplay() {
-    Prefs::SetCurrent(KeyValueStore::OpenInMemory());
     Options o;
     o.headless = true;
     o.autoplay = true;
     bare::Recording rec;
     {
         auto scene = std::make_unique<Scene>(1);
+        Prefs::Use(*scene, KeyValueStore::OpenInMemory());
         BuildGameScene(*scene, o);
         while (scene->time.time < kWarmUp) scene->Frame(kStep);
-        rec = bare::Record(*scene, [] {
+        rec = bare::Record(*scene, [&scene] {
             std::vector<GameObject*> roots;
-            if (Game::instance)
-                for (auto& p : Game::instance->players) roots.push_back(p ? p->gameObject() : nullptr);
+            if (Game::instance(*scene))
+                for (auto& p : Game::instance(*scene)->players) roots.push_back(p ? p->gameObject() : nullptr);
             return roots;
         }, 600);
     }
-    Prefs::SetCurrent(nullptr);
     return rec;
 }
 

@@ -51,7 +51,7 @@ struct MatchScene {
 
     /// Builds the scene (after `fe->Init`, when there is a front end) and plays into the fight.
     bool Build(FrontEnd* fe) {
-        Prefs::SetCurrent(KeyValueStore::OpenInMemory());
+        Prefs::Use(*scene, KeyValueStore::OpenInMemory());
         if (fe) {
             fe->Init(*scene);
         } else {
@@ -63,7 +63,7 @@ struct MatchScene {
         o.headless = true;  // silent: the benchmark costs drawing, not the mixer
         o.autoplay = true;
         BuildGameScene(*scene, o);
-        Game* game = Game::instance;
+        Game* game = Game::instance(*scene);
         if (!game || !game->playerController) return false;
         for (int i = 0; i < 60 * 20 && !game->playerController->canControl; ++i) Step(fe);
         // A few seconds into the fight: weapons dropped, first hits landed.

@@ -75,11 +75,11 @@ int main(int argc, char** argv) {
     std::vector<double> perMatch;
     Goals goals;
     for (int seed = 1; seed <= seeds; ++seed) {
-        Prefs::SetCurrent(KeyValueStore::OpenInMemory());
         Options o;
         o.headless = true;
         o.autoplay = true;
         auto scene = std::make_unique<Scene>(static_cast<uint32_t>(seed));
+        Prefs::Use(*scene, KeyValueStore::OpenInMemory());
         BuildGameScene(*scene, o);
         goals = ReadGoals(*scene);
         auto* report = scene->GetSystem<MatchReport>();
@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
             if (e["event"] == "coins" && e["reason"] == "results") results += e["change"].get<int>();
             if (e["event"] == "results") {
                 fromResults.push_back(results);
-                balance.push_back(PersistenData::Coin());
+                balance.push_back(PersistenData::Coin(*scene));
             }
         };
         while (static_cast<int>(fromResults.size()) < matches && scene->time.time < 3600.0f * 3)
@@ -138,6 +138,5 @@ int main(int argc, char** argv) {
                        {"median_matches_to_milestone", median(needMilestone)},
                        {"median_results_coins_per_match", medianD(perMatch)}};
     std::printf("%s\n", sum.dump().c_str());
-    Prefs::SetCurrent(nullptr);
     return 0;
 }

@@ -65,11 +65,11 @@ void BM_AutoplayMinuteOnDisk(benchmark::State& state) {
     std::vector<double> frames, fight;
     for (auto _ : state) {
         std::filesystem::remove(tmpl + "/store.db");
-        Prefs::SetCurrent(KeyValueStore::Open(tmpl + "/store.db", sync));
         Options o;
         o.headless = true;
         o.autoplay = true;
         auto scene = std::make_unique<Scene>(3u);
+        Prefs::Use(*scene, KeyValueStore::Open(tmpl + "/store.db", sync));
         BuildGameScene(*scene, o);
         bool fighting = false;  // as the frame begins: the first frame starts the game
         for (int i = 0; i < 60 * 60; ++i) {
@@ -77,11 +77,10 @@ void BM_AutoplayMinuteOnDisk(benchmark::State& state) {
             scene->Frame(1.0f / 60.0f);
             frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
             if (fighting) fight.push_back(frames.back());
-            const Game* game = Game::instance;
+            const Game* game = Game::instance(*scene);
             fighting = game && !game->InMenu() && !game->WaitingForTouch() && !game->MatchOver() && !game->callingEndGame;
         }
         scene.reset();
-        Prefs::SetCurrent(nullptr);
     }
     std::sort(frames.begin(), frames.end());
     state.counters["max_frame_ms"] = frames.back();

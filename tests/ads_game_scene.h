@@ -26,8 +26,8 @@ struct AdsGameScene : ::testing::Test {
 
     /// Builds the scene on a fresh in-memory store; the caller asserts `game`.
     void BuildWithAds(uint32_t seed) {
-        Prefs::SetCurrent(KeyValueStore::OpenInMemory());
         scene = std::make_unique<Scene>(seed);
+        Prefs::Use(*scene, KeyValueStore::OpenInMemory());
         UISystem::Install(*scene);
         InstallSimulatedAds(*scene, AdMode::House, AdViewer::Watch);
         Options o;
@@ -35,7 +35,7 @@ struct AdsGameScene : ::testing::Test {
         BuildGameScene(*scene, o);
         report = scene->GetSystem<MatchReport>();
         report->keepEvents = true;
-        game = Game::instance;
+        game = Game::instance(*scene);
     }
     void TearDown() override { scene.reset(); }
 

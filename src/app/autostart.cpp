@@ -9,7 +9,7 @@
 namespace lb {
 
 void AutoStart::LateFrame(Scene& scene) {
-    Game* game = Game::instance;
+    Game* game = Game::instance(scene);
     if (!game || !game->IsStarted()) return;
     if (game->MatchOver()) {
         if (!sawOver_) ++finished_;

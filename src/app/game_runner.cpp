@@ -48,7 +48,7 @@ void BuildGameScene(Scene& scene, const Options& o) {
     if ((o.autostart || o.autoplay) && o.scriptPath.empty() && o.versus.empty())
         scene.AddSystem(std::make_unique<AutoStart>(o.autoplay));
     scene.Instantiate(Content::GetTemplate(kGameScene));
-    if (Game::instance) Game::instance->autoplay = o.autoplay;
+    if (Game* game = Game::instance(scene)) game->autoplay = o.autoplay;
     if (VersusSlots slots; !o.versus.empty() && VersusSlots::Parse(o.versus, slots, nullptr))
     {
         auto* versus = scene.CreateObject("Versus")->AddComponent<VersusMatch>();
@@ -109,8 +109,6 @@ int RunGame(const Options& options, const std::function<void(Scene&)>& finished)
     CheckTemplates(kGameScene);
     CheckAdContent();
     std::string dir = Prefs::ResolveDataDir(o.dataDir);
-    Prefs::SetCurrent(KeyValueStore::Open(dir + "/" + Prefs::kStoreFileName));
-    Device::SetTodayOverride(o.date);
 
     std::unique_ptr<FrontEnd> frontEnd;
     const bool offscreen = o.headless && scripted && TakesScreenshots(script);
@@ -135,6 +133,8 @@ int RunGame(const Options& options, const std::function<void(Scene&)>& finished)
     }
 
     Scene scene(o.seed);
+    Prefs::Use(scene, KeyValueStore::Open(dir + "/" + Prefs::kStoreFileName));
+    Device::SetTodayOverride(scene, o.date);
     if (frontEnd) frontEnd->Init(scene);
     // A headless script still needs the toolkit to turn its touches into taps.
     else if (scripted) UISystem::Install(scene);

@@ -78,8 +78,8 @@ nlohmann::json Outcome(const MatchReport& report, AdFormat f, double since) {
 
 nlohmann::json RunAdsProbe(uint32_t seed, AdMode mode, AdViewer viewer, const std::string& configDir) {
     CheckAdContent();
-    Prefs::SetCurrent(KeyValueStore::OpenInMemory());
     Scene scene(seed);
+    Prefs::Use(scene, KeyValueStore::OpenInMemory());
     nlohmann::json loads = nlohmann::json::array();
     AdNetworks* nets = InstallSimulatedAds(scene, mode, viewer);
     nets->primary = std::make_unique<WatchedNetwork>(std::move(nets->primary), scene, loads);

@@ -330,8 +330,6 @@ nlohmann::json ProbeBrawl(uint32_t seed) {
     constexpr double kGiveUpSeconds = 600;
     constexpr float kJumpedSeconds = 1.5f;  ///< airborne this soon after a jump counts as jumping
     const float standOffset = StandingHeadOverHip();
-    // A fresh store each run, so saved progress does not change the fights.
-    Prefs::SetCurrent(KeyValueStore::OpenInMemory());
     long samples = 0, upright = 0, airborne = 0, airUpright = 0, airJumped = 0;
     double fight = 0, longestDown = 0;
     bool finite = true;
@@ -341,12 +339,14 @@ nlohmann::json ProbeBrawl(uint32_t seed) {
         o.autoplay = true;
         o.seed = seed;
         Scene scene(seed);
+        // A fresh store each run, so saved progress does not change the fights.
+        Prefs::Use(scene, KeyValueStore::OpenInMemory());
         BuildGameScene(scene, o);
         std::map<CharacterInformation*, double> down;  ///< current down spell of each fighter
         while (fight < kFightSeconds && scene.time.time < kGiveUpSeconds) {
             scene.Frame(kFrame);
             const float dt = scene.time.frameDeltaTime;
-            Game* game = Game::instance;
+            Game* game = Game::instance(scene);
             if (!game || game->InMenu() || dt <= 0) continue;
             std::map<CharacterInformation*, double> still;
             bool anyFighting = false;
@@ -375,7 +375,6 @@ nlohmann::json ProbeBrawl(uint32_t seed) {
             down = std::move(still);
         }
     }
-    Prefs::SetCurrent(nullptr);
     auto out = Result("brawl", seed);
     out["fight_seconds"] = fight;
     out["upright"] = samples ? static_cast<double>(upright) / samples : 0.0;

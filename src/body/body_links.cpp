@@ -32,19 +32,19 @@ void PlayAtCamera(Scene& scene, const std::string& clip, float volume) {
     if (AudioSystem* audio = AudioSystem::Of(scene); audio && !clip.empty()) audio->PlayOneShot(clip, volume);
 }
 
-bool SoundOptionOn() { return PersistenData::Sound(); }
+bool SoundOptionOn(Scene& scene) { return PersistenData::Sound(scene); }
 
 bool MenuLetsPlay(MenuVisualEffectController* menu) { return !menu || menu->CanPlaySound(); }
 
-void ReportRunProgress(const CharacterInformation& info, float amount) {
-    Game* game = Game::instance;
+void ReportRunProgress(Scene& scene, const CharacterInformation& info, float amount) {
+    Game* game = Game::instance(scene);
     if (!game || !game->playerController || !game->dailyMission) return;
     if (game->playerController->info.Get() != &info) return;
     game->dailyMission->AddMissionProgress(MissionType::Run, amount);
 }
 
-void ShakeCamera(Scene& /*scene*/, const Vec3& direction) {
-    if (CameraShakeController* shake = CameraShakeController::Instance()) shake->AddShake(direction);
+void ShakeCamera(Scene& scene, const Vec3& direction) {
+    if (CameraShakeController* shake = CameraShakeController::Instance(scene)) shake->AddShake(direction);
 }
 
 float SincePunch(const CharacterInformation& info) {

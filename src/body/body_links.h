@@ -25,11 +25,11 @@ void PlayOnSource(AudioSource* source, const std::string& clip, float volume);
 /// A one-off sound at the main camera, tied to no object.
 void PlayAtCamera(Scene& scene, const std::string& clip, float volume);
 /// The player's sound option.
-bool SoundOptionOn();
+bool SoundOptionOn(Scene& scene);
 /// False while the menu covers its demonstration stickmen with a panel.
 bool MenuLetsPlay(MenuVisualEffectController* menu);
 /// Running-mission progress, reported only for the player's own stickman.
-void ReportRunProgress(const CharacterInformation& info, float amount);
+void ReportRunProgress(Scene& scene, const CharacterInformation& info, float amount);
 /// Kicks the scene's camera shake in a direction.
 void ShakeCamera(Scene& scene, const Vec3& direction);
 /// Seconds since the stickman's last punch (large when it cannot punch).

@@ -64,7 +64,7 @@ void CharacterInformation::Update() {
     // Reported every frame, alive or not, scaled by the frame's length so the mission does not
     // depend on the frame rate (at 60 fps one frame adds speed / 250).
     if (mainRig)
-        body::ReportRunProgress(*this, mainRig->Velocity().Magnitude() / kRunMissionSpeed * dt * kRunMissionFrameRate);
+        body::ReportRunProgress(scene(), *this, mainRig->Velocity().Magnitude() / kRunMissionSpeed * dt * kRunMissionFrameRate);
 }
 
 void CharacterInformation::CheckIfGrounded() {
@@ -86,7 +86,7 @@ void CharacterInformation::CheckIfGrounded() {
 
 void CharacterInformation::PlayClip(const std::string& clip) {
     if (menuVisual && !body::MenuLetsPlay(menuVisual.Get())) return;
-    if (!body::SoundOptionOn()) return;
+    if (!body::SoundOptionOn(scene())) return;
     body::PlayOnSource(source, clip, 1.0f);
 }
 

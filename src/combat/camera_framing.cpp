@@ -48,7 +48,7 @@ Vec3 CameraFraming::Target(const std::vector<Vec3>& heads, float halfHeight) con
 
 void CameraFraming::LateUpdate() {
     std::vector<Vec3> heads;
-    if (Game* g = Game::instance; g && &g->scene() == &scene() && !g->InMenu())
+    if (Game* g = Game::instance(scene()); g && !g->InMenu())
         for (CharacterInformation* p : g->LivePlayers())
             if (p->isAlive && p->headTransform) heads.push_back(p->headTransform->transform().Position());
     float halfHeight = 6;

@@ -14,12 +14,6 @@ namespace lb {
 LB_REGISTER_COMPONENT(CameraShakeController);
 
 namespace {
-// One per scene; every test world builds its own.
-std::vector<CameraShakeController*>& Instances() {
-    static std::vector<CameraShakeController*> all;
-    return all;
-}
-
 /// True while the menu's demonstration shows (its visualObject is up).
 template <class M>
 bool DemonstrationVisible(const M* menu) {
@@ -32,14 +26,9 @@ bool DemonstrationVisible(const M* menu) {
 }
 }  // namespace
 
-CameraShakeController* CameraShakeController::Instance() {
-    return Instances().empty() ? nullptr : Instances().back();
-}
-
 CameraShakeController* CameraShakeController::Instance(Scene& scene) {
-    for (CameraShakeController* c : Instances())
-        if (&c->scene() == &scene) return c;
-    return nullptr;
+    Component* c = scene.SingleInstance(StaticTypeName());
+    return c && !c->IsDestroying() ? static_cast<CameraShakeController*>(c) : nullptr;
 }
 
 void CameraShakeController::Load(const ContentReader& r) {
@@ -54,10 +43,12 @@ void CameraShakeController::Awake() {
         scene().Destroy(gameObject());
         return;
     }
-    Instances().push_back(this);
+    scene().SetSingleInstance(StaticTypeName(), this);
 }
 
-void CameraShakeController::OnDestroy() { std::erase(Instances(), this); }
+void CameraShakeController::OnDestroy() {
+    if (scene().SingleInstance(StaticTypeName()) == this) scene().SetSingleInstance(StaticTypeName(), nullptr);
+}
 
 void CameraShakeController::Start() {
     rig = gameObject()->GetComponent<Rigidbody>();

@@ -20,9 +20,7 @@ public:
     static constexpr float kSlowMotionDamping = 0.95f;
     static constexpr float kMaxAngularVelocity = 10000.0f;
 
-    /// The single instance (the latest one alive; null when none).
-    static CameraShakeController* Instance();
-    /// The instance of one scene, for callers that know theirs.
+    /// The scene's single instance; null when none.
     static CameraShakeController* Instance(Scene& scene);
 
     MenuVisualEffectController* menuVisualEffect = nullptr;

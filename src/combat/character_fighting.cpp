@@ -136,7 +136,7 @@ void CharacterFighting::PickupWeapon(Weapon* w, bool forcePick) {
         if (!forcePick) return;
         DropWeapon();
     }
-    if (combat::IsPlayer(info)) combat::ReportMission(MissionType::PickUpWeapon, 1);
+    if (combat::IsPlayer(scene(), info)) combat::ReportMission(scene(), MissionType::PickUpWeapon, 1);
     w->transform().SetLocalScale(Vec3::One());
     if (w->body) w->body->SetAngularDrag(kHeldAngularDrag);
     if (info) info->PlayPickup();

@@ -45,9 +45,9 @@ void CharacterHealth::TakeDamage(float damage, CharacterInformation* attacker, b
     info->PlayGetHit();
     if (!CanTakeDamage) return;
 
-    if (combat::IsPlayer(attacker)) {
-        combat::ReportMission(MissionType::DealDamage, damage);
-        if (isHeadShot) combat::ReportMission(MissionType::Headshot, 1);
+    if (combat::IsPlayer(scene(), attacker)) {
+        combat::ReportMission(scene(), MissionType::DealDamage, damage);
+        if (isHeadShot) combat::ReportMission(scene(), MissionType::Headshot, 1);
     }
     if (attacker) attacker->damage += damage;
     info->ShowHit();
@@ -63,7 +63,7 @@ void CharacterHealth::TakeDamage(float damage, CharacterInformation* attacker, b
     if (!info->isDemo) {
         float applied = damage * damageReduceMultiplier;
         currentHealth -= applied;
-        if (Game* game = Game::instance; game && game->damageDisplay && info->headTransform)
+        if (Game* game = Game::instance(scene()); game && game->damageDisplay && info->headTransform)
             game->damageDisplay->OnTakeDamage(applied, isHeadShot, info->headTransform->transform().Position());
     }
     ShowHealthBar();

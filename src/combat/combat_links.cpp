@@ -45,19 +45,19 @@ AimHelper* ReadAimHelper(const ContentReader& r) {
 }
 
 void AddCameraShake(Scene& scene, const Vec3& direction) {
-    CameraShakeController* shake = CameraShakeController::Instance();
-    if (shake && &shake->scene() == &scene) shake->AddShake(direction);
+    CameraShakeController* shake = CameraShakeController::Instance(scene);
+    if (shake) shake->AddShake(direction);
 }
 
-bool SoundOn() { return PersistenData::Sound(); }
+bool SoundOn(Scene& scene) { return PersistenData::Sound(scene); }
 
-bool IsPlayer(const CharacterInformation* info) {
-    Game* game = Game::instance;
+bool IsPlayer(Scene& scene, const CharacterInformation* info) {
+    Game* game = Game::instance(scene);
     return info && game && game->playerController && game->playerController->info == info;
 }
 
-void ReportMission(MissionType kind, float amount) {
-    Game* game = Game::instance;
+void ReportMission(Scene& scene, MissionType kind, float amount) {
+    Game* game = Game::instance(scene);
     if (game && game->dailyMission) game->dailyMission->AddMissionProgress(kind, amount);
 }
 

@@ -36,13 +36,13 @@ AimHelper* ReadAimHelper(const ContentReader& r);
 void AddCameraShake(Scene& scene, const Vec3& direction);
 
 /// The player's sound option.
-bool SoundOn();
+bool SoundOn(Scene& scene);
 
 /// Whether this stickman is the one the player controls in the running match.
-bool IsPlayer(const CharacterInformation* info);
+bool IsPlayer(Scene& scene, const CharacterInformation* info);
 
 /// Daily-mission progress; skipped without a match controller or missions.
-void ReportMission(MissionType kind, float amount);
+void ReportMission(Scene& scene, MissionType kind, float amount);
 
 }  // namespace combat
 }  // namespace lb

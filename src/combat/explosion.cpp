@@ -61,7 +61,7 @@ void Explosion::SetDamager(CharacterInformation* info, float dmg) {
 void Explosion::Explode() {
     if (exploded_) return;
     exploded_ = true;
-    if (combat::SoundOn() && source) source->Play();
+    if (combat::SoundOn(scene()) && source) source->Play();
     gameObject()->SetParent(nullptr, true);
     scene().Destroy(gameObject(), kLifetime);
     if (particle) particle->Play();

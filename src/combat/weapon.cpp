@@ -22,10 +22,11 @@ namespace lb {
 LB_REGISTER_COMPONENT(Weapon);
 
 namespace {
-std::vector<Weapon*>& AwakeWeapons() {
-    static std::vector<Weapon*> all;
-    return all;
-}
+// The scene's awake weapons, in waking order.
+struct AwakeWeaponList {
+    std::vector<Weapon*> all;
+};
+std::vector<Weapon*>& AwakeWeapons(Scene& scene) { return scene.Owned<AwakeWeaponList>().all; }
 
 Weapon_Attack_Type ReadAttackType(const ContentReader& r) {
     if (!r.Has("attackType")) r.Fail("attackType", "missing: expected Single, Multiple, Burst, Grenade or Bounce");
@@ -76,7 +77,7 @@ void Weapon::SetLevel(int lv) {
     currentAmmo = MaxAmmo();
 }
 
-const std::vector<Weapon*>& Weapon::All() { return AwakeWeapons(); }
+const std::vector<Weapon*>& Weapon::All(Scene& scene) { return AwakeWeapons(scene); }
 
 void Weapon::LoadRecord(const ContentReader& r) {
     id = AtLeast(r, "id", 0);
@@ -111,7 +112,7 @@ void Weapon::Load(const ContentReader& r) {
 }
 
 void Weapon::Awake() {
-    AwakeWeapons().push_back(this);
+    AwakeWeapons(scene()).push_back(this);
     if (!body) body = gameObject()->GetComponent<Rigidbody>();
     source = gameObject()->AddComponent<AudioSource>();
     source->clip = shootSound;
@@ -125,7 +126,7 @@ void Weapon::Awake() {
     }
 }
 
-void Weapon::OnDestroy() { std::erase(AwakeWeapons(), this); }
+void Weapon::OnDestroy() { std::erase(AwakeWeapons(scene()), this); }
 
 void Weapon::Start() {
     if (body) body->SetMaxAngularVelocity(kMaxAngularVelocity);
@@ -159,7 +160,7 @@ Vec3 Weapon::MuzzleForward() const {
 
 bool Weapon::Shoot(const Vec3& /*target*/) {
     if (!canShoot || currentAmmo < 1) return false;
-    if (combat::SoundOn() && source) source->PlayOneShot(shootSound);
+    if (combat::SoundOn(scene()) && source) source->PlayOneShot(shootSound);
     if (muzzleFlash) muzzleFlash->Play();
     switch (attackType) {
         case Weapon_Attack_Type::Single:
@@ -210,7 +211,7 @@ void Weapon::Arm(Bullet* b) {
     if (!b) return;
     b->SetBullet(WeaponDamage(), owner.Get());
     // The shooting mission counts the player's bullets as they leave the weapon.
-    if (combat::IsPlayer(owner.Get())) combat::ReportMission(MissionType::Shoot, 1);
+    if (combat::IsPlayer(scene(), owner.Get())) combat::ReportMission(scene(), MissionType::Shoot, 1);
     OnProjectileCreated.Invoke(b);
 }
 

@@ -82,9 +82,9 @@ public:
     /// Raised for every projectile this weapon creates, right after it is armed.
     Event<Bullet*> OnProjectileCreated;
 
-    /// Every awake weapon of every scene, until it is destroyed: the opponents look for free
+    /// Every awake weapon of the scene, until it is destroyed: the opponents look for free
     /// weapons each frame, and this spares them a search of the whole scene.
-    static const std::vector<Weapon*>& All();
+    static const std::vector<Weapon*>& All(Scene& scene);
 
     // Derived values.
     int MaxAmmo() const { return baseAmmo + upgradeAmmo * Level; }

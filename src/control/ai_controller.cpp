@@ -166,11 +166,11 @@ Weapon* AIController::GetTargetWeapon() {
     // A level that prefers strong weapons counts a weapon nearer by its damage rate.
     float topRate = 0;
     if (profile.strongerWeapons > 0)
-        for (Weapon* w : Weapon::All())
-            if (&w->scene() == &scene() && !w->owner) topRate = std::max(topRate, DamageRate(*w));
+        for (Weapon* w : Weapon::All(scene()))
+            if (!w->owner) topRate = std::max(topRate, DamageRate(*w));
     float bestScore = kSearchRange;
-    for (Weapon* w : Weapon::All()) {
-        if (&w->scene() != &scene() || !w->gameObject()->activeInHierarchy() || w->owner) continue;
+    for (Weapon* w : Weapon::All(scene())) {
+        if (!w->gameObject()->activeInHierarchy() || w->owner) continue;
         if (IsForgotten(w)) continue;
         Vec3 at = w->transform().Position();
         if (at.y <= kLostWeaponY) continue;
@@ -283,7 +283,7 @@ void AIController::AIJump() {
 
 void AIController::RefreshRoutes() {
     GameObject* root = nullptr;
-    if (Game* g = Game::instance; g && &g->scene() == &scene())
+    if (Game* g = Game::instance(scene()))
         if (Map* m = g->playingMap.Get()) root = m->gameObject();
     const Vec3 at = root ? root->transform().Position() : Vec3::Zero();
     if (routesBuilt_ && routesRoot_.Get() == root && Vec3::Distance(at, routesRootAt_) < 0.01f) return;
@@ -457,7 +457,7 @@ Difficulty AIController::ChooseDifficulty() const {
     if (forced_) return *forced_;
     if (!info || info->isDemo) return Difficulty::Normal;
     // The player's own stickman under autoplay fights as the plain opponent.
-    if (Game* g = Game::instance; g && &g->scene() == &scene() && !g->players.empty() && g->players[0].Get() == info)
+    if (Game* g = Game::instance(scene()); g && !g->players.empty() && g->players[0].Get() == info)
         return Difficulty::Normal;
     return OpponentDifficulty::Current(scene());
 }

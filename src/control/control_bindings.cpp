@@ -78,9 +78,8 @@ ControlBindings ControlBindings::Defaults() {
     return b;
 }
 
-ControlBindings ControlBindings::Load() {
+ControlBindings ControlBindings::Load(const KeyValueStore& store) {
     ControlBindings b = Defaults();
-    const KeyValueStore& store = Prefs::Current();
     for (size_t i = 0; i < kControlActions; ++i) {
         const auto a = static_cast<ControlAction>(i);
         const std::string name(kActionNames[i]);
@@ -104,17 +103,15 @@ ControlBindings ControlBindings::Load() {
     return b;
 }
 
-void ControlBindings::ResetStored() {
-    KeyValueStore& store = Prefs::Current();
+void ControlBindings::ResetStored(KeyValueStore& store) {
     for (std::string_view n : kActionNames) {
         store.DeleteKey(kKeysPrefix + std::string(n));
         store.DeleteKey(kPadPrefix + std::string(n));
     }
 }
 
-void ControlBindings::Save() const {
+void ControlBindings::Save(KeyValueStore& store) const {
     const ControlBindings d = Defaults();
-    KeyValueStore& store = Prefs::Current();
     for (size_t i = 0; i < kControlActions; ++i) {
         const std::string name(kActionNames[i]);
         if (actions_[i].keys != d.actions_[i].keys) store.SetString(kKeysPrefix + name, JoinKeys(actions_[i].keys));

@@ -13,6 +13,8 @@
 
 namespace lb {
 
+class KeyValueStore;
+
 enum class ControlAction : uint8_t { RunLeft, RunRight, Jump, Attack, Heal, Immortal, Freeze, Pause, Count };
 inline constexpr size_t kControlActions = static_cast<size_t>(ControlAction::Count);
 
@@ -37,11 +39,11 @@ public:
     /// The content defaults; a malformed file is a ContentError naming the field.
     static ControlBindings Defaults();
     /// The defaults with the player's stored changes on top.
-    static ControlBindings Load();
+    static ControlBindings Load(const KeyValueStore& store);
     /// Forgets every stored change.
-    static void ResetStored();
+    static void ResetStored(KeyValueStore& store);
     /// Stores every action that differs from the defaults (and forgets the others).
-    void Save() const;
+    void Save(KeyValueStore& store) const;
 
     const ActionBinding& Of(ControlAction a) const { return actions_[static_cast<size_t>(a)]; }
     /// The action a key drives, or Count.

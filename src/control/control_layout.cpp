@@ -8,6 +8,7 @@
 #include "platform/ui/layout.h"
 #include "platform/ui/ui_system.h"
 #include "platform/ui/widgets.h"
+#include "platform/store/prefs.h"
 
 namespace lb {
 
@@ -32,6 +33,8 @@ float ControlLayout::ScaleOf(int size) const {
     if (size < 0 || size >= static_cast<int>(sizeScales.size())) return 1.0f;
     return sizeScales[static_cast<size_t>(size)];
 }
+
+void ControlLayout::ApplyStored() { Apply(TouchLayout::Load(Prefs::Of(scene()))); }
 
 void ControlLayout::Apply(const TouchLayout& layout) {
     layout_ = layout;

@@ -29,7 +29,7 @@ public:
     /// Applies a layout now (the Controls page calls it on every change).
     void Apply(const TouchLayout& layout);
     /// Reads the stored layout and applies it.
-    void ApplyStored() { Apply(TouchLayout::Load()); }
+    void ApplyStored();
     const TouchLayout& Current() const { return layout_; }
 
     void Load(const ContentReader& r) override;

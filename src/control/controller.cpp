@@ -23,6 +23,7 @@
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
 #include "platform/ui/widgets.h"
+#include "platform/store/prefs.h"
 #include "progress/daily_mission_controller.h"
 #include "progress/persisten_data.h"
 #include "progress/power_up.h"
@@ -63,7 +64,7 @@ void Controller::SetControl(CharacterInformation* target, Game* g) {
     ShowAttackIcon(false);
 }
 
-void Controller::ReloadBindings() { bindings_ = std::make_shared<const ControlBindings>(ControlBindings::Load()); }
+void Controller::ReloadBindings() { bindings_ = std::make_shared<const ControlBindings>(ControlBindings::Load(Prefs::Of(scene()))); }
 
 void Controller::ShowController() {
     ReloadBindings();
@@ -196,32 +197,32 @@ bool RequestJump(CharacterInformation& h, CharacterMovement* movement, bool stra
 // Power-ups
 
 void Controller::UseHealthPowerUp() {
-    if (StickmanUsable(info) && canControl && PersistenData::HealPowerUps() >= 1)
+    if (StickmanUsable(info) && canControl && PersistenData::HealPowerUps(scene()) >= 1)
         UsePowerUp(static_cast<int>(PowerUpType::Heal));
 }
 
 void Controller::UseImmoPowerUp() {
-    if (StickmanUsable(info) && canControl && PersistenData::ImmoPowerUps() >= 1)
+    if (StickmanUsable(info) && canControl && PersistenData::ImmoPowerUps(scene()) >= 1)
         UsePowerUp(static_cast<int>(PowerUpType::Immortal));
 }
 
 void Controller::UseFreezePowerUp() {
-    if (StickmanUsable(info) && canControl && PersistenData::FreezePowerUps() >= 1)
+    if (StickmanUsable(info) && canControl && PersistenData::FreezePowerUps(scene()) >= 1)
         UsePowerUp(static_cast<int>(PowerUpType::Freeze));
 }
 
 void Controller::UsePowerUp(int id) {
     switch (id) {
         case static_cast<int>(PowerUpType::Heal):
-            PersistenData::SetHealPowerUps(PersistenData::HealPowerUps() - 1);
+            PersistenData::SetHealPowerUps(scene(), PersistenData::HealPowerUps(scene()) - 1);
             if (info) info->Heal();
             break;
         case static_cast<int>(PowerUpType::Immortal):
-            PersistenData::SetImmoPowerUps(PersistenData::ImmoPowerUps() - 1);
+            PersistenData::SetImmoPowerUps(scene(), PersistenData::ImmoPowerUps(scene()) - 1);
             if (info) info->Immortal(kImmortalSeconds);
             break;
         case static_cast<int>(PowerUpType::Freeze):
-            PersistenData::SetFreezePowerUps(PersistenData::FreezePowerUps() - 1);
+            PersistenData::SetFreezePowerUps(scene(), PersistenData::FreezePowerUps(scene()) - 1);
             StopRoutine(worldFreezeCoro);
             worldFreezeCoro = StartRoutine(coroWorldFreeze(kFreezeSeconds, info));
             break;
@@ -255,8 +256,8 @@ Routine Controller::coroWorldFreeze(float duration, Ref<CharacterInformation> ca
 void Controller::Update() {
     const InputSystem* in = InputSystem::Of(scene());
     if (!in || !canControl || !bindings_) return;
-    if (bindings_->Pressed(*in, ControlAction::Pause) && Game::instance) {
-        Game::instance->PauseGame();
+    if (bindings_->Pressed(*in, ControlAction::Pause) && Game::instance(scene())) {
+        Game::instance(scene())->PauseGame();
         return;
     }
     if (Autopiloted()) return;
@@ -307,7 +308,8 @@ void Controller::Wire(UITouchArea* area, int control) {
             break;
         case kPause:
             area->onClick.Subscribe(this, [self] {
-                if (self && self->canControl && Game::instance) Game::instance->PauseGame();
+                if (!self || !self->canControl) return;
+                if (Game* g = Game::instance(self->scene())) g->PauseGame();
             });
             break;
         default: break;

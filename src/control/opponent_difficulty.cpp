@@ -22,16 +22,16 @@ std::optional<Difficulty> DifficultyFromName(std::string_view name) {
 }
 
 namespace OpponentDifficulty {
-Difficulty Stored() {
-    int v = Prefs::Current().GetInt(kKey, static_cast<int>(Difficulty::Normal));
+Difficulty Stored(Scene& scene) {
+    int v = Prefs::Of(scene).GetInt(kKey, static_cast<int>(Difficulty::Normal));
     return v >= 0 && v <= 2 ? static_cast<Difficulty>(v) : Difficulty::Normal;
 }
 
-void Store(Difficulty d) { Prefs::Current().SetInt(kKey, static_cast<int>(d)); }
+void Store(Scene& scene, Difficulty d) { Prefs::Of(scene).SetInt(kKey, static_cast<int>(d)); }
 
 Difficulty Current(Scene& scene) {
     if (auto* o = scene.GetSystem<DifficultyOverride>()) return o->level;
-    return Stored();
+    return Stored(scene);
 }
 }  // namespace OpponentDifficulty
 

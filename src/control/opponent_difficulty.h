@@ -20,8 +20,8 @@ std::optional<Difficulty> DifficultyFromName(std::string_view name);
 
 namespace OpponentDifficulty {
 /// The stored choice (Normal when none, or a stored value out of range).
-Difficulty Stored();
-void Store(Difficulty d);
+Difficulty Stored(Scene& scene);
+void Store(Scene& scene, Difficulty d);
 /// The level this run plays at: the run's override when one is set, else the stored choice.
 Difficulty Current(Scene& scene);
 }  // namespace OpponentDifficulty

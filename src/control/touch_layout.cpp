@@ -16,8 +16,7 @@ constexpr const char* kOpacity = "TouchOpacity";
 int ClampSize(int s) { return std::clamp(s, static_cast<int>(TouchLayout::Small), static_cast<int>(TouchLayout::Large)); }
 }  // namespace
 
-TouchLayout TouchLayout::Load() {
-    const KeyValueStore& s = Prefs::Current();
+TouchLayout TouchLayout::Load(const KeyValueStore& s) {
     TouchLayout t;
     t.joystickSize = ClampSize(s.GetInt(kJoystickSize, t.joystickSize));
     t.floatingJoystick = s.GetInt(kFloating, 0) != 0;
@@ -28,8 +27,7 @@ TouchLayout TouchLayout::Load() {
     return t;
 }
 
-void TouchLayout::Save() const {
-    KeyValueStore& s = Prefs::Current();
+void TouchLayout::Save(KeyValueStore& s) const {
     s.SetInt(kJoystickSize, ClampSize(joystickSize));
     s.SetInt(kFloating, floatingJoystick ? 1 : 0);
     s.SetInt(kButtonSize, ClampSize(buttonSize));

@@ -5,6 +5,8 @@
 
 namespace lb {
 
+class KeyValueStore;
+
 struct TouchLayout {
     enum Size { Small = 0, Normal = 1, Large = 2 };
     static constexpr float kMinOpacity = 0.2f;
@@ -18,8 +20,8 @@ struct TouchLayout {
     float opacity = 1.0f;  ///< kMinOpacity .. 1
 
     /// The stored layout; values out of range are brought back in.
-    static TouchLayout Load();
-    void Save() const;
+    static TouchLayout Load(const KeyValueStore& store);
+    void Save(KeyValueStore& store) const;
     bool operator==(const TouchLayout&) const = default;
 };
 

@@ -36,7 +36,7 @@ void ClosingBorders::Load(const ContentReader& r) {
 }
 
 bool ClosingBorders::Fighting() const {
-    const Game* g = Game::instance;
+    const Game* g = Game::instance(scene());
     if (started_) {
         // Once closing it goes on until the wave is decided.
         const CharacterInformation* player = g ? g->Player() : nullptr;
@@ -95,14 +95,14 @@ void ClosingBorders::Begin() {
         pocketZ_ = std::clamp(0.0f, lo, hi);
         floorTop_ = floor->top;
     }
-    if (Game* g = Game::instance; g && g->ingameUI) g->ingameUI->ShowTime(message, messageSeconds);
+    if (Game* g = Game::instance(scene()); g && g->ingameUI) g->ingameUI->ShowTime(message, messageSeconds);
     MatchReport::Send(scene(), "closing", {{"wave_seconds", std::round(waveSeconds_ * 1000.0f) / 1000.0f}});
 }
 
 void ClosingBorders::CatchOutsiders() {
     // Contacts come only when bodies meet a moving border in the solver; a body resting against
     // it, or swept past it between steps, is caught here by where it is.
-    const Game* g = Game::instance;
+    const Game* g = Game::instance(scene());
     if (!g) return;
     const float leftFace = left_.object ? left_.object->transform().Position().z - left_.halfThickness : 1e9f;
     const float rightFace = right_.object ? right_.object->transform().Position().z + right_.halfThickness : -1e9f;

@@ -15,6 +15,7 @@
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene.h"
+#include "platform/store/prefs.h"
 #include "platform/input/input.h"
 #include "platform/render/backdrop.h"
 #include "platform/ui/tween.h"
@@ -32,7 +33,12 @@ namespace lb {
 
 LB_REGISTER_COMPONENT(Game);
 
-Game* Game::instance = nullptr;
+Game* Game::instance(Scene& scene) {
+    Component* c = scene.SingleInstance(StaticTypeName());
+    return c && !c->IsDestroying() ? static_cast<Game*>(c) : nullptr;
+}
+
+void Game::SetInstance(Scene& scene, Game* g) { scene.SetSingleInstance(StaticTypeName(), g); }
 
 namespace {
 constexpr Color kPlayerBarColor = Color::Bytes(34, 214, 31, 255);
@@ -88,10 +94,10 @@ void Game::Load(const ContentReader& r) {
 }
 
 void Game::Awake() {
-    instance = this;
+    SetInstance(scene(), this);
     std::vector<QuickplayMode::LevelData> maps;
     for (const Template* t : mapPrefabs) maps.push_back(MapInfo(*t));
-    gameSession = std::make_unique<QuickplayMode>(maps, scene().random);
+    gameSession = std::make_unique<QuickplayMode>(maps, scene().random, Prefs::Of(scene()));
     gameSession->OnLevelPointChange.Subscribe(this, [this](float c, float t) { ShowLevelProgress(c, t); });
     players.assign(kSlots, Ref<CharacterInformation>());
     weaponCreated.clear();
@@ -103,7 +109,7 @@ void Game::Awake() {
 
 void Game::Start() {
     scene().time.targetFrameRate = 60;
-    PersistenData::SetOutfitLevel(0, 0);
+    PersistenData::SetOutfitLevel(scene(), 0, 0);
     LoadMenu(true);
 }
 
@@ -111,7 +117,7 @@ void Game::OnDestroy() {
     if (gameSession) gameSession->OnLevelPointChange.Unsubscribe(this);
     for (auto& p : players)
         if (p && p->characterHealth) p->characterHealth->OnStickmanDie.Unsubscribe(this);
-    if (instance == this) instance = nullptr;
+    if (scene().SingleInstance(StaticTypeName()) == this) SetInstance(scene(), nullptr);
 }
 
 void Game::OnApplicationPause(bool paused) {
@@ -130,8 +136,8 @@ void Game::ShowBackdrop(int index) {
 }
 
 void Game::LoadMenu(bool start) {
-    SetMenuLevelText("Level " + std::to_string(QuickplayMode::Level() + 1));
-    if (menuUI) menuUI->ShowLevel(QuickplayMode::Level() + 1);
+    SetMenuLevelText("Level " + std::to_string(QuickplayMode::Level(scene()) + 1));
+    if (menuUI) menuUI->ShowLevel(QuickplayMode::Level(scene()) + 1);
     ShowBackdrop(kMenuBackdrop);
     if (shopcoin) shopcoin->Show();
     StopAllRoutines();
@@ -198,7 +204,7 @@ std::vector<int> Game::OwnedWeaponIds() const {
     std::vector<int> ids;
     for (const Template* t : weaponPool) {
         int id = WeaponId(*t);
-        if (id >= 0 && PersistenData::GetWeaponLevel(id) >= 0) ids.push_back(id);
+        if (id >= 0 && PersistenData::GetWeaponLevel(scene(), id) >= 0) ids.push_back(id);
     }
     return ids;
 }
@@ -212,7 +218,7 @@ void Game::StartNewGame() {
     if (shopcoin) shopcoin->Hide();
     ClearOlds();
     StopAllRoutines();
-    MatchReport::Send(scene(), "match_start", {{"level", QuickplayMode::Level()}});
+    MatchReport::Send(scene(), "match_start", {{"level", QuickplayMode::Level(scene())}});
     if (ingameUI) ingameUI->ShowPreGame();
     SpawnPlayers();
     gameSession->ResetSessionData();
@@ -230,7 +236,7 @@ void Game::StartNewGame() {
     allowSpawn = false;
     if (watchToContinue) watchToContinue->HidePanel();
     if (ingameUI) ingameUI->SetLevelProgress(0);
-    if (ingameUI) ingameUI->ShowPlayingInfo(QuickplayMode::Level());
+    if (ingameUI) ingameUI->ShowPlayingInfo(QuickplayMode::Level(scene()));
     waitingForTouch_ = true;
 }
 
@@ -281,7 +287,7 @@ void Game::SpawnPlayers() {
     Storage* storage = Storage::instance(scene());
     if (storage && !storage->outfits.empty()) {
         const auto& outfits = storage->outfits;
-        int using_ = PersistenData::UsingOutfit();
+        int using_ = PersistenData::UsingOutfit(scene());
         if (player) player->SetOutFit(outfits[std::clamp(using_, 0, static_cast<int>(outfits.size()) - 1)]);
         for (int i = 1; i < kSlots; ++i)
             if (auto* p = players[i].Get())
@@ -393,8 +399,8 @@ void Game::AfterCount() {
         if (FreePlayingWeaponID != -1) {
             hand(FreePlayingWeaponID, static_cast<int>(kFreeWeaponLevel), "trial");
             FreePlayingWeaponID = -1;
-        } else if (int w = PersistenData::UsingWeapon(); w != -1) {
-            hand(w, PersistenData::GetWeaponLevel(w), "choice");
+        } else if (int w = PersistenData::UsingWeapon(scene()); w != -1) {
+            hand(w, PersistenData::GetWeaponLevel(scene(), w), "choice");
         }
     }
     if (playerController) playerController->ShowController();

@@ -1,7 +1,7 @@
 // The game controller: owns the run of the game. Starts the services, switches
 // between the menu and play, creates the four stickmen and the arena map, runs
 // the countdown, the waves, the weapon drops and the end of a match, and tidies
-// everything away again. One instance per scene (Game::instance).
+// everything away again. One instance per scene (Game::instance(scene)).
 #pragma once
 
 #include <memory>
@@ -48,7 +48,10 @@ public:
     static constexpr float kBoxInterval = 1.5f;
     static constexpr float kFreeWeaponLevel = 10;
 
-    static Game* instance;
+    /// The scene's game (the design's Game.instance): the latest awake one, null when none.
+    static Game* instance(Scene& scene);
+    /// Makes g the scene's game (a game built outside a scene load, in tests); null forgets it.
+    static void SetInstance(Scene& scene, Game* g);
 
     // Scene references (content).
     const Template* playerPrefab = nullptr;

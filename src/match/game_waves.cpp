@@ -195,10 +195,10 @@ Routine Game::coroEndgame() {
     if (playerController) playerController->gameObject()->SetActive(false);
     co_await WaitSeconds(kResultsDelay);
     ShowTime("", 0.5f);
-    int level = QuickplayMode::Level();
+    int level = QuickplayMode::Level(scene());
     bool won = isWinQuickPlay;
     if (ingameUI) ingameUI->ShowPostGame(level, won);
-    if (won) QuickplayMode::SetLevel(level + 1);
+    if (won) QuickplayMode::SetLevel(scene(), level + 1);
     // After the results' delay: kills in it still count.
     if (dailyMission) dailyMission->SaveProgress();
     if (shopcoin) shopcoin->Show();

@@ -8,7 +8,15 @@
 
 namespace lb {
 
-QuickplayMode::QuickplayMode(const std::vector<LevelData>& maps, Random& random) : random_(&random) { Build(maps); }
+namespace {
+constexpr const char* kLevelKey = "QuickPlayLevel";
+constexpr const char* kLastGroupKey = "LastPlayedGroup";
+}  // namespace
+
+QuickplayMode::QuickplayMode(const std::vector<LevelData>& maps, Random& random, KeyValueStore& store)
+    : random_(&random), store_(&store) {
+    Build(maps);
+}
 
 void QuickplayMode::Build(const std::vector<LevelData>& maps) {
     for (const LevelData& m : maps) {
@@ -18,10 +26,10 @@ void QuickplayMode::Build(const std::vector<LevelData>& maps) {
     }
 }
 
-int QuickplayMode::Level() { return Prefs::Current().GetInt("QuickPlayLevel", 0); }
-void QuickplayMode::SetLevel(int level) { Prefs::Current().SetInt("QuickPlayLevel", level); }
-int QuickplayMode::LastPlayedGroup() { return Prefs::Current().GetInt("LastPlayedGroup", -1); }
-void QuickplayMode::SetLastPlayedGroup(int group) { Prefs::Current().SetInt("LastPlayedGroup", group); }
+int QuickplayMode::Level(Scene& scene) { return Prefs::Of(scene).GetInt(kLevelKey, 0); }
+void QuickplayMode::SetLevel(Scene& scene, int level) { Prefs::Of(scene).SetInt(kLevelKey, level); }
+int QuickplayMode::LastPlayedGroup(Scene& scene) { return Prefs::Of(scene).GetInt(kLastGroupKey, -1); }
+void QuickplayMode::SetLastPlayedGroup(Scene& scene, int group) { Prefs::Of(scene).SetInt(kLastGroupKey, group); }
 
 void QuickplayMode::SetCurrentLevelPoint(float v) {
     currentLevelPoint = v;
@@ -29,11 +37,11 @@ void QuickplayMode::SetCurrentLevelPoint(float v) {
 }
 
 float QuickplayMode::GetLevelTarget() const {
-    return startPoint * std::pow(1.05f, static_cast<float>(Level()));
+    return startPoint * std::pow(1.05f, static_cast<float>(store_->GetInt(kLevelKey, 0)));
 }
 
 float QuickplayMode::GetLevelEnemyHealth() const {
-    return enemyBaseHP * std::pow(1.01f, static_cast<float>(Level()));
+    return enemyBaseHP * std::pow(1.01f, static_cast<float>(store_->GetInt(kLevelKey, 0)));
 }
 
 void QuickplayMode::EnemyDie(bool kill) { SetCurrentLevelPoint(currentLevelPoint + (kill ? killReward : assistReward)); }
@@ -43,7 +51,7 @@ bool QuickplayMode::IsCompleted() const { return currentLevelPoint >= GetLevelTa
 void QuickplayMode::ResetSessionData() {
     currentLevelPoint = 0;  // no event: the controller clears the bar itself
     random_->Shuffle(playingGroup);
-    if (!playingGroup.empty() && playingGroup.front() == LastPlayedGroup() && playingGroup.size() > 1) {
+    if (!playingGroup.empty() && playingGroup.front() == store_->GetInt(kLastGroupKey, -1) && playingGroup.size() > 1) {
         std::rotate(playingGroup.begin(), playingGroup.begin() + 1, playingGroup.end());
     }
     currentMapID = GetNextMap();
@@ -52,7 +60,7 @@ void QuickplayMode::ResetSessionData() {
 int QuickplayMode::GetNextMap() {
     if (playingGroup.empty()) return currentMapID;  // an empty pool is a content error
     int group = playingGroup.front();
-    SetLastPlayedGroup(group);
+    store_->SetInt(kLastGroupKey, group);
     std::rotate(playingGroup.begin(), playingGroup.begin() + 1, playingGroup.end());
     std::vector<int> ids;
     for (const LevelData& l : levelByGroup)

@@ -9,7 +9,9 @@
 
 namespace lb {
 
+class KeyValueStore;
 class Random;
+class Scene;
 
 class QuickplayMode {
 public:
@@ -19,7 +21,8 @@ public:
     };
 
     /// Builds the rotation from the map pool: each map's (backgroundID, id), in pool order.
-    QuickplayMode(const std::vector<LevelData>& maps, Random& random);
+    /// The level and the last group played are read from and kept in `store`.
+    QuickplayMode(const std::vector<LevelData>& maps, Random& random, KeyValueStore& store);
 
     float startPoint = 100;
     float killReward = 100;
@@ -32,10 +35,10 @@ public:
     std::vector<LevelData> levelByGroup;
     Event<float, float> OnLevelPointChange;
 
-    static int Level();
-    static void SetLevel(int level);
-    static int LastPlayedGroup();
-    static void SetLastPlayedGroup(int group);
+    static int Level(Scene& scene);
+    static void SetLevel(Scene& scene, int level);
+    static int LastPlayedGroup(Scene& scene);
+    static void SetLastPlayedGroup(Scene& scene, int group);
 
     float CurrentLevelPoint() const { return currentLevelPoint; }
     void SetCurrentLevelPoint(float v);
@@ -51,6 +54,7 @@ public:
 private:
     void Build(const std::vector<LevelData>& maps);
     Random* random_;
+    KeyValueStore* store_;
 };
 
 }  // namespace lb

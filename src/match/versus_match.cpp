@@ -35,7 +35,7 @@ nlohmann::json Slot(int i) { return i >= 0 ? nlohmann::json(i) : nlohmann::json(
 void VersusMatch::Begin(const VersusSlots& s) {
     slots = s;
     score.Reset();
-    game_ = Game::instance;
+    game_ = Game::instance(scene());
     if (!board_) {
         GameObject* g = scene().Instantiate(Content::GetTemplate("ui/versus_scoreboard"));
         board_ = g->GetComponent<VersusScoreboard>();
@@ -210,8 +210,8 @@ void VersusMatch::ClearRound() {
         game_->playingMap.Reset();
         game_->ClearBoxes();
     }
-    for (Weapon* w : Weapon::All())
-        if (&w->scene() == &scene() && !w->owner) scene().Destroy(w->gameObject());
+    for (Weapon* w : Weapon::All(scene()))
+        if (!w->owner) scene().Destroy(w->gameObject());
 }
 
 void VersusMatch::DropWeapon() {

@@ -18,8 +18,8 @@ const char* CoinReasonName(CoinReason reason) {
 }
 
 int AddCoins(Scene& scene, int change, CoinReason reason) {
-    int balance = PersistenData::Coin() + change;
-    PersistenData::SetCoin(balance);
+    int balance = PersistenData::Coin(scene) + change;
+    PersistenData::SetCoin(scene, balance);
     MatchReport::Send(scene, "coins", {{"balance", balance}, {"change", change}, {"reason", CoinReasonName(reason)}});
     return balance;
 }

@@ -25,11 +25,11 @@ constexpr const char* kNeverDay = "1:1:1970";
 }  // namespace
 
 std::optional<LocalDate> DailyMissionController::MissionDay() {
-    return ParseMissionDay(Prefs::Current().GetString(kMissionDayKey, kNeverDay));
+    return ParseMissionDay(Prefs::Of(scene()).GetString(kMissionDayKey, kNeverDay));
 }
 
 void DailyMissionController::SetMissionDay(const LocalDate& d) {
-    Prefs::Current().SetString(kMissionDayKey, Log::Cat(d.day, ':', d.month, ':', d.year));
+    Prefs::Of(scene()).SetString(kMissionDayKey, Log::Cat(d.day, ':', d.month, ':', d.year));
 }
 
 void DailyMissionController::Load(const ContentReader& r) {
@@ -38,7 +38,7 @@ void DailyMissionController::Load(const ContentReader& r) {
     tweener = r.Has("tweener") ? r.ComponentAt<TweenScale>("tweener") : nullptr;
 }
 
-void DailyMissionController::Awake() { RollOver(Device::Today()); }
+void DailyMissionController::Awake() { RollOver(Device::Today(scene())); }
 
 void DailyMissionController::RollOver(const LocalDate& today) {
     std::optional<LocalDate> day = MissionDay();
@@ -52,12 +52,12 @@ void DailyMissionController::RollOver(const LocalDate& today) {
             int pick = scene().random.Range(0, static_cast<int>(pool.size()));
             MissionType kind = pool[pick];
             pool.erase(pool.begin() + pick);
-            todayMissions.push_back(Mission::Create(i, kind, scene().random));
+            todayMissions.push_back(Mission::Create(Prefs::Of(scene()), i, kind, scene().random));
             Report(todayMissions.back());
         }
         return;
     }
-    for (int i = 0; i < slots_; ++i) todayMissions.push_back(Mission::Load(i));
+    for (int i = 0; i < slots_; ++i) todayMissions.push_back(Mission::Load(Prefs::Of(scene()), i));
 }
 
 bool DailyMissionController::HasPrizeWaiting() const {
@@ -90,7 +90,7 @@ void DailyMissionController::AddMissionProgress(MissionType type, float amount) 
     }
 }
 
-void DailyMissionController::SaveProgress() { Prefs::Current().CommitHeld(); }
+void DailyMissionController::SaveProgress() { Prefs::Of(scene()).CommitHeld(); }
 
 // A paused game may be closed without another word.
 void DailyMissionController::OnApplicationPause(bool paused) {

@@ -33,8 +33,8 @@ public:
 
     /// The day the missions were made, stored as "day:month:year"; nullopt when the stored
     /// text is not three integers (1 January 1970 when nothing is stored).
-    static std::optional<LocalDate> MissionDay();
-    static void SetMissionDay(const LocalDate& d);
+    std::optional<LocalDate> MissionDay();
+    void SetMissionDay(const LocalDate& d);
 
     /// New missions when `today` is later than MissionDay (or it cannot be read), else the
     /// stored ones.

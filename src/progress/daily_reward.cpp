@@ -7,14 +7,14 @@
 
 namespace lb::DailyReward {
 
-bool IsDue(const LocalDate& today) { return today > PersistenData::DailyRewardDay(); }
+bool IsDue(Scene& scene, const LocalDate& today) { return today > PersistenData::DailyRewardDay(scene); }
 
 int WrapDay(int day, int tiles) {
     // A negative index is never written by the game; it starts the calendar over as well.
     return day < 0 || day >= tiles ? 0 : day;
 }
 
-int OfferedDay(int tiles) { return WrapDay(PersistenData::DailyRewardProgress() + 1, tiles); }
+int OfferedDay(Scene& scene, int tiles) { return WrapDay(PersistenData::DailyRewardProgress(scene) + 1, tiles); }
 
 TileState TileStateOf(int day, int today) {
     if (day < today) return TileState::Past;

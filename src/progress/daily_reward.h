@@ -11,12 +11,12 @@ class Scene;
 namespace DailyReward {
 
 /// Due once per calendar day: today is later than the day of the last collection.
-bool IsDue(const LocalDate& today);
+bool IsDue(Scene& scene, const LocalDate& today);
 /// The calendar index to open at `day`: day itself, or 0 when it lies outside the
 /// `tiles` tiles (after the last tile the calendar starts over).
 int WrapDay(int day, int tiles);
 /// The index offered now: one past the last collected, wrapped.
-int OfferedDay(int tiles);
+int OfferedDay(Scene& scene, int tiles);
 
 /// How a tile reads; `day` and `today` count from 1.
 enum class TileState { Past, Today, Later };

@@ -18,22 +18,23 @@ constexpr MissionKind kKinds[kMissionKindCount] = {
     {MissionType::PickUpWeapon, "PickUpWeapon", "missions.pick_up_weapon", 15, 30, 1, 30.0f},
     {MissionType::Headshot, "Headshot", "missions.headshot", 30, 59, 1, 25.0f},
 };
-KeyValueStore& Store() { return Prefs::Current(); }
 }  // namespace
 
 const MissionKind* FindMissionKind(int type) {
     return type >= 0 && type < kMissionKindCount ? &kKinds[type] : nullptr;
 }
 
-Mission Mission::Load(int slot) {
+Mission Mission::Load(KeyValueStore& store, int slot) {
     Mission m;
+    m.store = &store;
     m.missionOrder = slot;
     m.type = static_cast<MissionType>(m.IntType());
     return m;
 }
 
-Mission Mission::Create(int slot, MissionType kind, Random& random) {
+Mission Mission::Create(KeyValueStore& store, int slot, MissionType kind, Random& random) {
     Mission m;
+    m.store = &store;
     m.missionOrder = slot;
     m.type = kind;
     m.SetCurrentProgress(0);
@@ -44,17 +45,17 @@ Mission Mission::Create(int slot, MissionType kind, Random& random) {
     return m;
 }
 
-int Mission::IntType() const { return Store().GetInt(Key(kTypeKey), 0); }
-void Mission::SetIntType(int v) const { Store().SetInt(Key(kTypeKey), v); }
-float Mission::Amount() const { return Store().GetFloat(Key(kAmountKey), 0); }
-void Mission::SetAmount(float v) const { Store().SetFloat(Key(kAmountKey), v); }
-float Mission::CurrentProgress() const { return Store().GetFloat(Key(kProgressKey), 0); }
-void Mission::SetCurrentProgress(float v) const { Store().SetFloat(Key(kProgressKey), v); }
-void Mission::HoldCurrentProgress(float v) const { Store().HoldFloat(Key(kProgressKey), v); }
-bool Mission::Collected() const { return Store().GetInt(Key(kCollectKey), 0) == 1; }
+int Mission::IntType() const { return store->GetInt(Key(kTypeKey), 0); }
+void Mission::SetIntType(int v) const { store->SetInt(Key(kTypeKey), v); }
+float Mission::Amount() const { return store->GetFloat(Key(kAmountKey), 0); }
+void Mission::SetAmount(float v) const { store->SetFloat(Key(kAmountKey), v); }
+float Mission::CurrentProgress() const { return store->GetFloat(Key(kProgressKey), 0); }
+void Mission::SetCurrentProgress(float v) const { store->SetFloat(Key(kProgressKey), v); }
+void Mission::HoldCurrentProgress(float v) const { store->HoldFloat(Key(kProgressKey), v); }
+bool Mission::Collected() const { return store->GetInt(Key(kCollectKey), 0) == 1; }
 void Mission::SetCollected(bool on) const {
-    if (!on) Store().SetInt(Key(kCollectKey), 0);
-    else if (IsDone()) Store().SetInt(Key(kCollectKey), 1);
+    if (!on) store->SetInt(Key(kCollectKey), 0);
+    else if (IsDone()) store->SetInt(Key(kCollectKey), 1);
 }
 
 int Mission::Reward() const {

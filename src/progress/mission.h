@@ -7,6 +7,7 @@
 
 namespace lb {
 
+class KeyValueStore;
 class Random;
 
 enum class MissionType { Kill = 0, Shoot = 1, Win = 2, DealDamage = 3, Run = 4, PickUpWeapon = 5, Headshot = 6 };
@@ -34,12 +35,14 @@ public:
 
     int missionOrder = 0;
     MissionType type = MissionType::Kill;
+    /// The store the mission's values live in (the scene's); set by Load and Create.
+    KeyValueStore* store = nullptr;
 
     /// The stored mission of a slot.
-    static Mission Load(int slot);
+    static Mission Load(KeyValueStore& store, int slot);
     /// A new mission of `kind` in a slot: stores progress 0, the type, a drawn target and
     /// collected 0.
-    static Mission Create(int slot, MissionType kind, Random& random);
+    static Mission Create(KeyValueStore& store, int slot, MissionType kind, Random& random);
 
     int IntType() const;
     void SetIntType(int v) const;

@@ -4,88 +4,95 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/core/scene.h"
 #include "platform/store/prefs.h"
 #include "progress/stored_dates.h"
 
 namespace lb {
 
-Event<int> PersistenData::OnCoinChange;
-Event<int> PersistenData::OnLanguageChange;
-Event<bool> PersistenData::OnMusicChange;
-
 namespace {
-KeyValueStore& Store() { return Prefs::Current(); }
-int GetI(const char* key, int def) { return Store().GetInt(key, def); }
-void SetI(const char* key, int v) { Store().SetInt(key, v); }
+struct ChangeEvents {
+    Event<int> coin;
+    Event<int> language;
+    Event<bool> music;
+};
+
+KeyValueStore& Store(Scene& scene) { return Prefs::Of(scene); }
+int GetI(Scene& scene, const char* key, int def) { return Store(scene).GetInt(key, def); }
+void SetI(Scene& scene, const char* key, int v) { Store(scene).SetInt(key, v); }
 
 constexpr const char* kRewardKey = "DailyRewardDay";
 
 }  // namespace
 
-bool PersistenData::Sound() { return GetI("Sound", 1) == 1; }
-void PersistenData::SetSound(bool on) { SetI("Sound", on ? 1 : 0); }
+Event<int>& PersistenData::OnCoinChange(Scene& scene) { return scene.Owned<ChangeEvents>().coin; }
+Event<int>& PersistenData::OnLanguageChange(Scene& scene) { return scene.Owned<ChangeEvents>().language; }
+Event<bool>& PersistenData::OnMusicChange(Scene& scene) { return scene.Owned<ChangeEvents>().music; }
 
-bool PersistenData::Music() { return GetI("Music", 1) == 1; }
-void PersistenData::SetMusic(bool on) {
-    SetI("Music", on ? 1 : 0);
-    OnMusicChange.Invoke(on);
+bool PersistenData::Sound(Scene& scene) { return GetI(scene, "Sound", 1) == 1; }
+void PersistenData::SetSound(Scene& scene, bool on) { SetI(scene, "Sound", on ? 1 : 0); }
+
+bool PersistenData::Music(Scene& scene) { return GetI(scene, "Music", 1) == 1; }
+void PersistenData::SetMusic(Scene& scene, bool on) {
+    SetI(scene, "Music", on ? 1 : 0);
+    OnMusicChange(scene).Invoke(on);
 }
 
-int PersistenData::Language() { return GetI("Language", 0); }
-void PersistenData::SetLanguage(int index) {
-    SetI("Language", index);
-    OnLanguageChange.Invoke(index);
+int PersistenData::Language(Scene& scene) { return GetI(scene, "Language", 0); }
+void PersistenData::SetLanguage(Scene& scene, int index) {
+    SetI(scene, "Language", index);
+    OnLanguageChange(scene).Invoke(index);
 }
 
-int PersistenData::Coin() { return GetI("UserCoin", 0); }
-void PersistenData::SetCoin(int coins) {
-    SetI("UserCoin", coins);
-    OnCoinChange.Invoke(coins);
+int PersistenData::Coin(Scene& scene) { return GetI(scene, "UserCoin", 0); }
+void PersistenData::SetCoin(Scene& scene, int coins) {
+    SetI(scene, "UserCoin", coins);
+    OnCoinChange(scene).Invoke(coins);
 }
 
-int PersistenData::HealPowerUps() { return GetI("HealPowerUps", 3); }
-void PersistenData::SetHealPowerUps(int n) { SetI("HealPowerUps", n); }
-int PersistenData::ImmoPowerUps() { return GetI("ImmoPowerUps", 3); }
-void PersistenData::SetImmoPowerUps(int n) { SetI("ImmoPowerUps", n); }
-int PersistenData::FreezePowerUps() { return GetI("FreezePowerUps", 3); }
-void PersistenData::SetFreezePowerUps(int n) { SetI("FreezePowerUps", n); }
+int PersistenData::HealPowerUps(Scene& scene) { return GetI(scene, "HealPowerUps", 3); }
+void PersistenData::SetHealPowerUps(Scene& scene, int n) { SetI(scene, "HealPowerUps", n); }
+int PersistenData::ImmoPowerUps(Scene& scene) { return GetI(scene, "ImmoPowerUps", 3); }
+void PersistenData::SetImmoPowerUps(Scene& scene, int n) { SetI(scene, "ImmoPowerUps", n); }
+int PersistenData::FreezePowerUps(Scene& scene) { return GetI(scene, "FreezePowerUps", 3); }
+void PersistenData::SetFreezePowerUps(Scene& scene, int n) { SetI(scene, "FreezePowerUps", n); }
 
-int PersistenData::UsingOutfit() { return GetI("UsingOutfit", 0); }
-void PersistenData::SetUsingOutfit(int id) { SetI("UsingOutfit", id); }
-int PersistenData::UsingWeapon() { return GetI("UsingWeapon", -1); }
-void PersistenData::SetUsingWeapon(int id) { SetI("UsingWeapon", id); }
+int PersistenData::UsingOutfit(Scene& scene) { return GetI(scene, "UsingOutfit", 0); }
+void PersistenData::SetUsingOutfit(Scene& scene, int id) { SetI(scene, "UsingOutfit", id); }
+int PersistenData::UsingWeapon(Scene& scene) { return GetI(scene, "UsingWeapon", -1); }
+void PersistenData::SetUsingWeapon(Scene& scene, int id) { SetI(scene, "UsingWeapon", id); }
 
-LocalDate PersistenData::DailyRewardDay() {
+LocalDate PersistenData::DailyRewardDay(Scene& scene) {
     // A value the game never writes reads as absent.
-    const auto v = ParseRewardRecord(Store().GetString(kRewardKey, "1990:1:1:0"));
+    const auto v = ParseRewardRecord(Store(scene).GetString(kRewardKey, "1990:1:1:0"));
     if (!v) return {1990, 1, 1};
     return {(*v)[0], (*v)[1], (*v)[2]};
 }
 
-int PersistenData::DailyRewardProgress() {
-    const auto v = ParseRewardRecord(Store().GetString(kRewardKey, "1990:1:1:-1"));
+int PersistenData::DailyRewardProgress(Scene& scene) {
+    const auto v = ParseRewardRecord(Store(scene).GetString(kRewardKey, "1990:1:1:-1"));
     return v ? (*v)[3] : -1;
 }
 
-void PersistenData::SaveRewardProgress(int saveProg) {
-    LocalDate d = Device::Today();
+void PersistenData::SaveRewardProgress(Scene& scene, int saveProg) {
+    LocalDate d = Device::Today(scene);
     std::string s = Log::Cat(d.year, ':', d.month, ':', d.day, ':', saveProg);
-    Store().SetString(kRewardKey, s);
+    Store(scene).SetString(kRewardKey, s);
     Log::Debug(s);
 }
 
-int PersistenData::GetWeaponLevel(int id) { return Store().GetInt("Weapon" + std::to_string(id), -1); }
-void PersistenData::SetWeaponLevel(int id, int level) { Store().SetInt("Weapon" + std::to_string(id), level); }
-int PersistenData::GetOutfitLevel(int id) { return Store().GetInt("Outfit" + std::to_string(id), -1); }
-void PersistenData::SetOutfitLevel(int id, int level) { Store().SetInt("Outfit" + std::to_string(id), level); }
+int PersistenData::GetWeaponLevel(Scene& scene, int id) { return Store(scene).GetInt("Weapon" + std::to_string(id), -1); }
+void PersistenData::SetWeaponLevel(Scene& scene, int id, int level) { Store(scene).SetInt("Weapon" + std::to_string(id), level); }
+int PersistenData::GetOutfitLevel(Scene& scene, int id) { return Store(scene).GetInt("Outfit" + std::to_string(id), -1); }
+void PersistenData::SetOutfitLevel(Scene& scene, int id, int level) { Store(scene).SetInt("Outfit" + std::to_string(id), level); }
 
-void PersistenData::UseWeapon(int weaponID) {
+void PersistenData::UseWeapon(Scene& scene, int weaponID) {
     if (weaponID == -1) {
-        SetUsingWeapon(-1);
+        SetUsingWeapon(scene, -1);
         return;
     }
-    if (GetWeaponLevel(weaponID) < 0) return;
-    SetUsingWeapon(weaponID);
+    if (GetWeaponLevel(scene, weaponID) < 0) return;
+    SetUsingWeapon(scene, weaponID);
 }
 
 }  // namespace lb

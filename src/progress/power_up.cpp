@@ -15,8 +15,8 @@ const char* PowerUpTypeName(PowerUpType t) {
 }
 
 std::string PowerUp::PrefKey() const { return std::string("PowerUp") + PowerUpTypeName(type); }
-int PowerUp::Amount() const { return Prefs::Current().GetInt(PrefKey(), 0); }
-void PowerUp::SetAmount(int n) const { Prefs::Current().SetInt(PrefKey(), n); }
+int PowerUp::Amount(Scene& scene) const { return Prefs::Of(scene).GetInt(PrefKey(), 0); }
+void PowerUp::SetAmount(Scene& scene, int n) const { Prefs::Of(scene).SetInt(PrefKey(), n); }
 
 PowerUp PowerUp::FromContent(const ContentReader& r) {
     PowerUp p;

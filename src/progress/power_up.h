@@ -5,6 +5,8 @@
 
 namespace lb {
 
+class Scene;
+
 class ContentReader;
 
 enum class PowerUpType { Heal = 0, Immortal = 1, Freeze = 2 };
@@ -21,8 +23,8 @@ struct PowerUp {
     /// "PowerUp" and the type's name: "PowerUpHeal", "PowerUpImmortal", "PowerUpFreeze".
     std::string PrefKey() const;
     /// Bought in the shop and not yet moved into the play stock.
-    int Amount() const;
-    void SetAmount(int n) const;
+    int Amount(Scene& scene) const;
+    void SetAmount(Scene& scene, int n) const;
 
     static PowerUp FromContent(const ContentReader& r);
 };

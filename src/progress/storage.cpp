@@ -9,8 +9,30 @@ namespace lb {
 LB_REGISTER_COMPONENT(Storage);
 LB_REGISTER_COMPONENT(KeepAcrossScenes);
 
+namespace {
+// The first awake one of its type keeps the scene's slot; later ones remove themselves.
+template <class T>
+bool KeepFirst(T* self) {
+    Scene& scene = self->scene();
+    Component* kept = scene.SingleInstance(T::StaticTypeName());
+    if (!kept || kept->IsDestroying()) {
+        scene.SetSingleInstance(T::StaticTypeName(), self);
+        return true;
+    }
+    if (kept != self) scene.Destroy(self->gameObject());
+    return false;
+}
+
+template <class T>
+void ForgetIfKept(T* self) {
+    Scene& scene = self->scene();
+    if (scene.SingleInstance(T::StaticTypeName()) == self) scene.SetSingleInstance(T::StaticTypeName(), nullptr);
+}
+}  // namespace
+
 Storage* Storage::instance(Scene& scene) {
-    if (auto* kept = _mInstance.Get()) return kept;
+    Component* kept = scene.SingleInstance(StaticTypeName());
+    if (kept && !kept->IsDestroying()) return static_cast<Storage*>(kept);
     return scene.FindObjectOfType<Storage>(true);
 }
 
@@ -52,29 +74,15 @@ void Storage::Load(const ContentReader& r) {
 }
 
 void Storage::Awake() {
-    if (!_mInstance) {
-        _mInstance = Ref<Storage>(this);
-        gameObject()->Root()->DontDestroyOnLoad();
-    } else if (_mInstance.Get() != this) {
-        scene().Destroy(gameObject());
-    }
+    if (KeepFirst(this)) gameObject()->Root()->DontDestroyOnLoad();
 }
 
-void Storage::OnDestroy() {
-    if (_mInstance.Get() == this) _mInstance.Reset();
-}
+void Storage::OnDestroy() { ForgetIfKept(this); }
 
 void KeepAcrossScenes::Awake() {
-    if (!instance) {
-        instance = Ref<KeepAcrossScenes>(this);
-        gameObject()->Root()->DontDestroyOnLoad();
-    } else if (instance.Get() != this) {
-        scene().Destroy(gameObject());
-    }
+    if (KeepFirst(this)) gameObject()->Root()->DontDestroyOnLoad();
 }
 
-void KeepAcrossScenes::OnDestroy() {
-    if (instance.Get() == this) instance.Reset();
-}
+void KeepAcrossScenes::OnDestroy() { ForgetIfKept(this); }
 
 }  // namespace lb

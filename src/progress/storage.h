@@ -17,13 +17,12 @@ class Scene;
 class Storage : public Component {
 public:
     LB_COMPONENT(Storage)
-    static inline Ref<Storage> _mInstance;
 
     std::vector<const Template*> weapons;
     std::vector<PowerUp> powerUps;
     std::vector<OutfitData> outfits;
 
-    /// The kept instance, else the first Storage found in the scene (not remembered), else null.
+    /// The scene's kept instance, else the first Storage found in the scene (not remembered), else null.
     static Storage* instance(Scene& scene);
 
     void Load(const ContentReader& r) override;
@@ -31,11 +30,10 @@ public:
     void OnDestroy() override;
 };
 
-/// Keeps the first object of its kind alive across scene loads; later ones are removed at creation.
+/// Keeps the scene's first object of its kind alive across scene loads; later ones are removed at creation.
 class KeepAcrossScenes : public Component {
 public:
     LB_COMPONENT(KeepAcrossScenes)
-    static inline Ref<KeepAcrossScenes> instance;
     void Awake() override;
     void OnDestroy() override;
 };

@@ -47,7 +47,7 @@ void BackpackUI::Awake() {
 }
 
 void BackpackUI::Start() {
-    if (!game) game = Game::instance;
+    if (!game) game = Game::instance(scene());
 }
 
 bool BackpackUI::InPlay() const {
@@ -92,13 +92,13 @@ void BackpackUI::HideBackPack() {
 }
 
 void BackpackUI::EquipWeapon(int id) {
-    if (!game) game = Game::instance;
+    if (!game) game = Game::instance(scene());
     if (!game || !game->playerController) return;
     CharacterInformation* player = game->playerController->info.Get();
     if (!player || player->freeze) return;
     std::erase(backPackWeapons, id);
     SetBackPackButtons();
-    const int level = PersistenData::GetWeaponLevel(id);
+    const int level = PersistenData::GetWeaponLevel(scene(), id);
     if (game->SpawnWeapon(id, player, Vec3::Zero(), true, level))
         MatchReport::Send(scene(), "equip_weapon", {{"id", id}, {"level", level}, {"source", "backpack"}});
     ClickBackPack();

@@ -12,6 +12,7 @@
 #include "platform/input/key_names.h"
 #include "platform/ui/tween.h"
 #include "platform/ui/widgets.h"
+#include "platform/store/prefs.h"
 #include "screens/options_ui.h"
 #include "screens/screen_buttons.h"
 #include "screens/text_table.h"
@@ -22,7 +23,7 @@ namespace lb {
 LB_REGISTER_COMPONENT(ControlsUI);
 
 namespace {
-std::string ActionText(ControlAction a) { return Tr("controls.action." + std::string(ControlActionName(a))); }
+std::string ActionText(Scene& scene, ControlAction a) { return Tr(scene, "controls.action." + std::string(ControlActionName(a))); }
 
 std::string KeysText(const ActionBinding& b) {
     std::string s;
@@ -83,16 +84,16 @@ void ControlsUI::Awake() {
     BindButton(this, opacity_, [this] { NextOpacity(); });
     BindButton(this, resetButton_, [this] { ResetButton(); });
     BindButton(this, backButton_, [this] { BackButton(); });
-    bindings_ = ControlBindings::Load();
-    layout_ = TouchLayout::Load();
+    bindings_ = ControlBindings::Load(Prefs::Of(scene()));
+    layout_ = TouchLayout::Load(Prefs::Of(scene()));
     DrawAll();
     GameUI::Awake();
 }
 
 void ControlsUI::Open(std::function<void()> onClose) {
     onClose_ = std::move(onClose);
-    bindings_ = ControlBindings::Load();
-    layout_ = TouchLayout::Load();
+    bindings_ = ControlBindings::Load(Prefs::Of(scene()));
+    layout_ = TouchLayout::Load(Prefs::Of(scene()));
     listen_ = Listen::None;
     Message("");
     DrawAll();
@@ -119,7 +120,7 @@ void ControlsUI::ListenForKey(ControlAction a) {
     listening_ = a;
     listenFrame_ = scene().time.frameCount;
     DrawAll();
-    rows_[static_cast<size_t>(a)].key->SetText(Tr("controls.press_key"));
+    rows_[static_cast<size_t>(a)].key->SetText(Tr(scene(), "controls.press_key"));
 }
 
 void ControlsUI::ListenForPad(ControlAction a) {
@@ -132,7 +133,7 @@ void ControlsUI::ListenForPad(ControlAction a) {
     listening_ = a;
     listenFrame_ = scene().time.frameCount;
     DrawAll();
-    rows_[static_cast<size_t>(a)].pad->SetText(Tr("controls.press_button"));
+    rows_[static_cast<size_t>(a)].pad->SetText(Tr(scene(), "controls.press_button"));
 }
 
 void ControlsUI::Update() {
@@ -160,11 +161,11 @@ void ControlsUI::Finish(const BindResult& r, ControlAction a, const std::string&
     listen_ = Listen::None;
     switch (r.status) {
         case BindResult::Status::Bound:
-            bindings_.Save();
+            bindings_.Save(Prefs::Of(scene()));
             BindingsChanged();
-            Message("controls.bound", {what, ActionText(a)});
+            Message("controls.bound", {what, ActionText(scene(), a)});
             break;
-        case BindResult::Status::InUse: Message("controls.in_use", {what, ActionText(r.holder)}); break;
+        case BindResult::Status::InUse: Message("controls.in_use", {what, ActionText(scene(), r.holder)}); break;
         case BindResult::Status::Reserved: Message("controls.reserved", {what}); break;
     }
     DrawAll();
@@ -172,8 +173,8 @@ void ControlsUI::Finish(const BindResult& r, ControlAction a, const std::string&
 
 void ControlsUI::ResetButton() {
     listen_ = Listen::None;
-    ControlBindings::ResetStored();
-    bindings_ = ControlBindings::Load();
+    ControlBindings::ResetStored(Prefs::Of(scene()));
+    bindings_ = ControlBindings::Load(Prefs::Of(scene()));
     BindingsChanged();
     Changed(TouchLayout{});
     Message("controls.reset_done");
@@ -216,7 +217,7 @@ void ControlsUI::NextOpacity() {
 
 void ControlsUI::Changed(const TouchLayout& t) {
     layout_ = t;
-    layout_.Save();
+    layout_.Save(Prefs::Of(scene()));
     // The overlay takes the layout at once, so the next match (or a preview) shows it.
     for (ControlLayout* l : scene().FindObjectsOfType<ControlLayout>(true)) l->Apply(layout_);
     DrawLayout();

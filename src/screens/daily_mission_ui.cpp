@@ -30,7 +30,7 @@ void DailyMissionUI::Awake() {
 
 void DailyMissionUI::ShowPanel() {
     Show();
-    if (!controller && Game::instance) controller = Game::instance->dailyMission;
+    if (!controller && Game::instance(scene())) controller = Game::instance(scene())->dailyMission;
     size_t slots = controller ? controller->todayMissions.size() : 0;
     if (slots > items.size()) {
         Log::Error(Log::Cat("the missions screen has ", items.size(), " rows for ", slots, " daily missions"));
@@ -48,7 +48,7 @@ void DailyMissionUI::ShowPanel() {
 
 void DailyMissionUI::HidePanel() {
     Hide();
-    if (Game::instance) Game::instance->LoadMenu(false);
+    if (Game::instance(scene())) Game::instance(scene())->LoadMenu(false);
 }
 
 }  // namespace lb

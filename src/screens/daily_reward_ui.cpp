@@ -41,7 +41,7 @@ void DailyRewardUI::Awake() {
 void DailyRewardUI::Start() { CheckToShowDailyReward(); }
 
 void DailyRewardUI::CheckToShowDailyReward() {
-    if (DailyReward::IsDue(Device::Today())) Show(PersistenData::DailyRewardProgress() + 1);
+    if (DailyReward::IsDue(scene(), Device::Today(scene()))) Show(PersistenData::DailyRewardProgress(scene()) + 1);
 }
 
 void DailyRewardUI::Show(int day) {
@@ -107,7 +107,7 @@ void DailyRewardUI::CollectX2() {
 }
 
 void DailyRewardUI::Close() {
-    PersistenData::SaveRewardProgress(rewardDay);
+    PersistenData::SaveRewardProgress(scene(), rewardDay);
     tweenCoro_.Stop();
     Hide();
 }

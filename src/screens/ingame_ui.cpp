@@ -48,8 +48,8 @@ T* Optional(const ContentReader& r, const char* key) {
 }
 }  // namespace
 
-int IngameUI::PlayerRate() { return Prefs::Current().GetInt(kPlayerRateKey, 0); }
-void IngameUI::SetPlayerRate(int value) { Prefs::Current().SetInt(kPlayerRateKey, value); }
+int IngameUI::PlayerRate() { return Prefs::Of(scene()).GetInt(kPlayerRateKey, 0); }
+void IngameUI::SetPlayerRate(int value) { Prefs::Of(scene()).SetInt(kPlayerRateKey, value); }
 
 void IngameUI::Load(const ContentReader& r) {
     GameUI::Load(r);
@@ -108,11 +108,11 @@ void IngameUI::Awake() {
     });
     // Nothing shows before the controller asks for it.
     for (GameObject* p : {panelPregame, panelInplay, panelPostGame}) p->SetActive(false);
-    PersistenData::OnLanguageChange.Subscribe(this, [this](int) { RefreshCentre(); });
+    PersistenData::OnLanguageChange(scene()).Subscribe(this, [this](int) { RefreshCentre(); });
     GameUI::Awake();
 }
 
-void IngameUI::OnDestroy() { PersistenData::OnLanguageChange.Unsubscribe(this); }
+void IngameUI::OnDestroy() { PersistenData::OnLanguageChange(scene()).Unsubscribe(this); }
 
 void IngameUI::SetPanels(bool pregame, bool inplay, bool postgame) {
     SetScreenPanel(scene(), panelPregame, "pregame", pregame);
@@ -122,7 +122,7 @@ void IngameUI::SetPanels(bool pregame, bool inplay, bool postgame) {
 
 void IngameUI::ShowPreGame() {
     SetPanels(true, false, false);
-    if (!game) game = Game::instance;
+    if (!game) game = Game::instance(scene());
     bool choosing = weaponChoice && game && weaponChoice->ShowSelectWeapon(game->OwnedWeaponIds());
     // The controller finishes setting the match up after this call; the touch comes next frame.
     startPending_ = !choosing;
@@ -176,23 +176,23 @@ void IngameUI::RefreshCentre() {
     // The controller speaks English; a message that is a text of the tables is shown translated.
     const TextTable& t = TextTable::Shared();
     std::string key = t.KeyOfEnglish(centreKey_);
-    lbTime->SetText(key.empty() ? centreKey_ : Tr(key));
+    lbTime->SetText(key.empty() ? centreKey_ : Tr(scene(), key));
 }
 
 void IngameUI::ShowPowerUpCount() {
-    KeyValueStore& store = Prefs::Current();
-    int (*get[3])() = {PersistenData::HealPowerUps, PersistenData::ImmoPowerUps, PersistenData::FreezePowerUps};
-    void (*set[3])(int) = {PersistenData::SetHealPowerUps, PersistenData::SetImmoPowerUps,
-                           PersistenData::SetFreezePowerUps};
+    KeyValueStore& store = Prefs::Of(scene());
+    int (*get[3])(Scene&) = {PersistenData::HealPowerUps, PersistenData::ImmoPowerUps, PersistenData::FreezePowerUps};
+    void (*set[3])(Scene&, int) = {PersistenData::SetHealPowerUps, PersistenData::SetImmoPowerUps,
+                                   PersistenData::SetFreezePowerUps};
     for (int i = 0; i < 3; ++i) {
         int bought = store.GetInt(kBoughtKeys[i], 0);
         if (bought >= 1) {
-            set[i](get[i]() + bought);
+            set[i](scene(), get[i](scene()) + bought);
             store.SetInt(kBoughtKeys[i], 0);
         }
     }
     for (int i = 0; i < 3 && i < static_cast<int>(lbPowerUpCount.size()); ++i) {
-        int stock = get[i]();
+        int stock = get[i](scene());
         GameObject* entry = lbPowerUpCount[i]->gameObject()->Parent();
         if (entry) entry->SetActive(stock != 0);
         if (stock != 0) lbPowerUpCount[i]->SetText("x" + std::to_string(stock));
@@ -213,14 +213,14 @@ void IngameUI::SetSlotColor(int slot, const Color& barColor, const Color& nameCo
 
 void IngameUI::ShowPostGame(int level, bool win) {
     SetPanels(false, false, true);
-    if (!game) game = Game::instance;
+    if (!game) game = Game::instance(scene());
     CharacterInformation* info = nullptr;
     if (game && game->playerController) info = game->playerController->info.Get();
     ShowGameStats(info, level, win);
 }
 
 void IngameUI::ShowGameStats(CharacterInformation* info, int level, bool win) {
-    if (!game) game = Game::instance;
+    if (!game) game = Game::instance(scene());
     if (game && game->playingMode == Game::GameplayMode::QUICK_PLAY) {
         int kills = info ? info->kills : 0;
         float damage = info ? info->damage : 0.0f;
@@ -273,7 +273,7 @@ void IngameUI::GetMoreCoinEndgame() {
 
 void IngameUI::Replay() {
     GameUntils::Instance(scene())->ShowBanner();
-    if (!game) game = Game::instance;
+    if (!game) game = Game::instance(scene());
     if (!game) return;
     game->ResumeGame();
     game->StartNewGame();
@@ -281,7 +281,7 @@ void IngameUI::Replay() {
 
 void IngameUI::ToMenu() {
     GameUntils::Instance(scene())->HideBanner();
-    if (!game) game = Game::instance;
+    if (!game) game = Game::instance(scene());
     if (!game) return;
     if (game->watchToContinue) game->watchToContinue->HidePanel();
     game->ResumeGame();

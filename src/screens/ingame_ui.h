@@ -64,8 +64,8 @@ public:
     int currentCoinEarned = 0;
     int currentMultiplier = 0;
 
-    static int PlayerRate();
-    static void SetPlayerRate(int value);
+    int PlayerRate();
+    void SetPlayerRate(int value);
 
     // Display operations.
     void ShowPreGame();

@@ -37,7 +37,7 @@ void IngameWeaponChoice::Load(const ContentReader& r) {
 void IngameWeaponChoice::Start() { TheGame(); }
 
 Game* IngameWeaponChoice::TheGame() {
-    if (!game) game = Game::instance;
+    if (!game) game = Game::instance(scene());
     return game;
 }
 
@@ -66,7 +66,7 @@ bool IngameWeaponChoice::ShowSelectWeapon(const std::vector<int>&) {
 bool IngameWeaponChoice::LoadOwnedWeaponList() {
     std::vector<const Weapon*> owned;
     for (auto& w : Records())
-        if (PersistenData::GetWeaponLevel(w->id) >= 0) owned.push_back(w.get());
+        if (PersistenData::GetWeaponLevel(scene(), w->id) >= 0) owned.push_back(w.get());
     if (owned.empty()) return false;
     ClearList();
     auto add = [&](const Weapon* w) {
@@ -106,7 +106,7 @@ void IngameWeaponChoice::StartPlayGame() {
 }
 
 void IngameWeaponChoice::UseWeapon(int weaponID) {
-    PersistenData::UseWeapon(weaponID);
+    PersistenData::UseWeapon(scene(), weaponID);
     for (SelectWeaponPrefab* c : currentListing) c->ShowUsing();
 }
 

@@ -37,7 +37,7 @@ void MenuUI::Awake() {
 }
 
 void MenuUI::Start() {
-    if (!game) game = Game::instance;
+    if (!game) game = Game::instance(scene());
     if (!options) options = scene().FindObjectOfType<OptionsUI>(true);
     for (GameUI* s : scene().FindObjectsOfType<GameUI>(true)) {
         if (s->screenName == kShopScreen && !shopItem) shopItem = s;
@@ -62,7 +62,7 @@ void MenuUI::PlayGame() {
     // At most one interstitial per TimeShowAd seconds: players hate one on every tap.
     GOAD* goad = scene().FindObjectOfType<GOAD>();
     if (!goad || goad->ShowInterstial()) ads->ShowInter();
-    if (Game* g = game ? game : Game::instance) g->LoadGameplay(Game::GameplayMode::QUICK_PLAY, -1);
+    if (Game* g = game ? game : Game::instance(scene())) g->LoadGameplay(Game::GameplayMode::QUICK_PLAY, -1);
 }
 
 void MenuUI::OpenSubScreen(GameUI* screen) {

@@ -37,7 +37,7 @@ void MenuVisualEffectController::Awake() {
 }
 
 void MenuVisualEffectController::Start() {
-    if (!game) game = Game::instance;
+    if (!game) game = Game::instance(scene());
     for (GameUI* s : scene().FindObjectsOfType<GameUI>(true))
         if (s->screenName == "shop" || s->screenName == "missions" || s->screenName == "reward")
             topPanel.push_back(s->Panel ? s->Panel : s->gameObject());

@@ -15,12 +15,12 @@ void MusicBox::Load(const ContentReader& r) { clips = r.Strings("clips"); }
 
 void MusicBox::Start() {
     musicSource = gameObject()->GetComponent<AudioSource>();
-    PersistenData::OnMusicChange.Subscribe(this, [this](bool f) { OnMusicChange(f); });
-    musicOn_ = PersistenData::Music();
+    PersistenData::OnMusicChange(scene()).Subscribe(this, [this](bool f) { OnMusicChange(f); });
+    musicOn_ = PersistenData::Music(scene());
     if (musicOn_) PlayRandom();
 }
 
-void MusicBox::OnDestroy() { PersistenData::OnMusicChange.Unsubscribe(this); }
+void MusicBox::OnDestroy() { PersistenData::OnMusicChange(scene()).Unsubscribe(this); }
 
 void MusicBox::PlayRandom() {
     if (clips.empty()) return;

@@ -31,13 +31,13 @@ void OptionsGameplayRows::Awake() {
 void OptionsGameplayRows::OnEnable() { DrawDifficulty(); }
 
 void OptionsGameplayRows::DrawDifficulty() {
-    const int d = static_cast<int>(OpponentDifficulty::Stored());
+    const int d = static_cast<int>(OpponentDifficulty::Stored(scene()));
     SetLocalized(lbDifficulty_, "difficulty." + std::to_string(d));
 }
 
 void OptionsGameplayRows::NextDifficultyButton() {
-    const int next = (static_cast<int>(OpponentDifficulty::Stored()) + 1) % 3;
-    OpponentDifficulty::Store(static_cast<Difficulty>(next));
+    const int next = (static_cast<int>(OpponentDifficulty::Stored(scene())) + 1) % 3;
+    OpponentDifficulty::Store(scene(), static_cast<Difficulty>(next));
     DrawDifficulty();
 }
 

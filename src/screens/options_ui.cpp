@@ -43,20 +43,20 @@ void OptionsUI::Awake() {
     BindButton(this, languageButton_, [this] { NextLanguageButton(); });
     BindButton(this, closeButton_, [this] { ClickHide(); });
     // Another screen (the pause panel) may flip the same settings.
-    PersistenData::OnMusicChange.Subscribe(this, [this](bool on) { DrawSwitch(musicTransform, on); });
-    DrawSwitch(soundTransform, PersistenData::Sound());
-    DrawSwitch(musicTransform, PersistenData::Music());
+    PersistenData::OnMusicChange(scene()).Subscribe(this, [this](bool on) { DrawSwitch(musicTransform, on); });
+    DrawSwitch(soundTransform, PersistenData::Sound(scene()));
+    DrawSwitch(musicTransform, PersistenData::Music(scene()));
     DrawLanguage();
     GameUI::Awake();
 }
 
-void OptionsUI::OnDestroy() { PersistenData::OnMusicChange.Unsubscribe(this); }
+void OptionsUI::OnDestroy() { PersistenData::OnMusicChange(scene()).Unsubscribe(this); }
 
 void OptionsUI::DrawSwitch(GameObject* knob, bool on) { DrawOnOffSwitch(knob, on); }
 
 void OptionsUI::DrawLanguage() {
     if (!lbLanguage || allLanguages.empty()) return;
-    int i = PersistenData::Language();
+    int i = PersistenData::Language(scene());
     lbLanguage->SetText(allLanguages[i >= 0 && i < static_cast<int>(allLanguages.size()) ? i : 0]);
 }
 
@@ -69,24 +69,24 @@ void OptionsUI::ClickShow() {
 }
 
 void OptionsUI::ClickHide() {
-    if (Game::instance) Game::instance->LoadMenu(false);
+    if (Game::instance(scene())) Game::instance(scene())->LoadMenu(false);
     Hide();
 }
 
 void OptionsUI::SoundButton() {
-    PersistenData::SetSound(!PersistenData::Sound());
-    DrawSwitch(soundTransform, PersistenData::Sound());
+    PersistenData::SetSound(scene(), !PersistenData::Sound(scene()));
+    DrawSwitch(soundTransform, PersistenData::Sound(scene()));
 }
 
 void OptionsUI::MusicButton() {
-    PersistenData::SetMusic(!PersistenData::Music());
-    DrawSwitch(musicTransform, PersistenData::Music());
+    PersistenData::SetMusic(scene(), !PersistenData::Music(scene()));
+    DrawSwitch(musicTransform, PersistenData::Music(scene()));
 }
 
 void OptionsUI::NextLanguageButton() {
-    int index = PersistenData::Language() + 1;
+    int index = PersistenData::Language(scene()) + 1;
     if (index >= static_cast<int>(allLanguages.size())) index = 0;
-    PersistenData::SetLanguage(index);
+    PersistenData::SetLanguage(scene(), index);
     DrawLanguage();
 }
 

@@ -35,8 +35,8 @@ void PausePanel::Awake() {
 }
 
 void PausePanel::Show() {
-    DrawOnOffSwitch(soundKnob_, PersistenData::Sound());
-    DrawOnOffSwitch(musicKnob_, PersistenData::Music());
+    DrawOnOffSwitch(soundKnob_, PersistenData::Sound(scene()));
+    DrawOnOffSwitch(musicKnob_, PersistenData::Music(scene()));
     shownFrame_ = scene().time.frameCount;
     GameUI::Show();
 }
@@ -48,12 +48,12 @@ void PausePanel::Update() {
 }
 
 void PausePanel::Resume() {
-    if (Game::instance) Game::instance->ResumeGame();
+    if (Game::instance(scene())) Game::instance(scene())->ResumeGame();
     else Hide();
 }
 
 void PausePanel::ToMenu() {
-    Game* g = Game::instance;
+    Game* g = Game::instance(scene());
     if (!g) return;
     GameUntils::Instance(scene())->HideBanner();
     if (g->watchToContinue) g->watchToContinue->HidePanel();
@@ -62,13 +62,13 @@ void PausePanel::ToMenu() {
 }
 
 void PausePanel::SoundButton() {
-    PersistenData::SetSound(!PersistenData::Sound());
-    DrawOnOffSwitch(soundKnob_, PersistenData::Sound());
+    PersistenData::SetSound(scene(), !PersistenData::Sound(scene()));
+    DrawOnOffSwitch(soundKnob_, PersistenData::Sound(scene()));
 }
 
 void PausePanel::MusicButton() {
-    PersistenData::SetMusic(!PersistenData::Music());
-    DrawOnOffSwitch(musicKnob_, PersistenData::Music());
+    PersistenData::SetMusic(scene(), !PersistenData::Music(scene()));
+    DrawOnOffSwitch(musicKnob_, PersistenData::Music(scene()));
 }
 
 }  // namespace lb

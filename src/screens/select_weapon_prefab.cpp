@@ -36,11 +36,11 @@ void SelectWeaponPrefab::SetItem(const Weapon* weaponData, IngameWeaponChoice* o
         sprIcon->MakePixelPerfect();
         sprIcon->transform().SetLocalScale({kIconScale, kIconScale, 1});
         if (badge) badge->SetActive(true);
-        lbLevel->SetText(Tr("choice.level", {std::to_string(PersistenData::GetWeaponLevel(connectWeaponID) + 1)}));
+        lbLevel->SetText(Tr(scene(), "choice.level", {std::to_string(PersistenData::GetWeaponLevel(scene(), connectWeaponID) + 1)}));
     } else {
         connectWeaponID = -1;
         gameObject()->name = "NoWeapon";
-        lbName->SetText(Tr("choice.no_weapon"));
+        lbName->SetText(Tr(scene(), "choice.no_weapon"));
         sprIcon->SetSprite(kNoWeaponSprite);
         if (badge) badge->SetActive(false);
     }
@@ -49,7 +49,7 @@ void SelectWeaponPrefab::SetItem(const Weapon* weaponData, IngameWeaponChoice* o
 }
 
 void SelectWeaponPrefab::ShowUsing() {
-    sprNen->SetSprite(connectWeaponID == PersistenData::UsingWeapon() ? kChosenFrame : kFrame);
+    sprNen->SetSprite(connectWeaponID == PersistenData::UsingWeapon(scene()) ? kChosenFrame : kFrame);
 }
 
 void SelectWeaponPrefab::ClickItem() {

@@ -22,14 +22,14 @@ void ShopCoinUI::Load(const ContentReader& r) {
 }
 
 void ShopCoinUI::Awake() {
-    PersistenData::OnCoinChange.Subscribe(this, [this](int c) { OnChangeCoin(c); });
+    PersistenData::OnCoinChange(scene()).Subscribe(this, [this](int c) { OnChangeCoin(c); });
     GameUI::Awake();
 }
 
-void ShopCoinUI::OnDestroy() { PersistenData::OnCoinChange.Unsubscribe(this); }
+void ShopCoinUI::OnDestroy() { PersistenData::OnCoinChange(scene()).Unsubscribe(this); }
 
 void ShopCoinUI::Start() {
-    currentCoinShow = target_ = PersistenData::Coin();
+    currentCoinShow = target_ = PersistenData::Coin(scene());
     ShowCoin();
 }
 

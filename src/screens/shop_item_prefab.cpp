@@ -53,7 +53,7 @@ void ShopItemPrefab::SetItem(ShopItemUI* ui, const PowerUp* powerUp) {
     showType = ShopItemType::PowerUp;
     powerUpData = powerUp;
     gameObject()->name = powerUp->PrefKey();
-    lbName->SetText(TrCatalogue(powerUp->itemName));
+    lbName->SetText(TrCatalogue(scene(), powerUp->itemName));
     SetPicture(powerUp->sprName, kPowerUpIconScale);
     UpdateShowItem();
     transform().SetLocalScale({1, 1, 1});
@@ -74,7 +74,7 @@ void ShopItemPrefab::UpdateShowItem() {
     switch (showType) {
         case ShopItemType::Weapon:
             lbName->color = Color::White();
-            sprIcon->color = weaponData && PersistenData::GetWeaponLevel(weaponData->id) >= 0 ? Color::White() : kNotOwned;
+            sprIcon->color = weaponData && PersistenData::GetWeaponLevel(scene(), weaponData->id) >= 0 ? Color::White() : kNotOwned;
             break;
         case ShopItemType::PowerUp:
             lbName->color = Color::White();
@@ -82,8 +82,8 @@ void ShopItemPrefab::UpdateShowItem() {
             break;
         case ShopItemType::Outfit:
             if (!outfitData) return;
-            lbName->color = outfitData->id == PersistenData::UsingOutfit() ? kUsingName : Color::White();
-            sprIcon->color = PersistenData::GetOutfitLevel(outfitData->id) >= 0 ? Color::White() : kNotOwned;
+            lbName->color = outfitData->id == PersistenData::UsingOutfit(scene()) ? kUsingName : Color::White();
+            sprIcon->color = PersistenData::GetOutfitLevel(scene(), outfitData->id) >= 0 ? Color::White() : kNotOwned;
             break;
     }
 }

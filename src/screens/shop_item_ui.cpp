@@ -55,7 +55,7 @@ const char* ShopItemKindName(ShopItemType type) {
 bool ShopItemUI::IsMilestoneLevel(int level) { return level == 4 || level == 9 || level == 14; }
 
 std::string ShopItemUI::LevelText(int level) {
-    return level >= 0 ? std::to_string(level + 1) : Tr("shop.not_unlocked");
+    return level >= 0 ? std::to_string(level + 1) : Tr(scene(), "shop.not_unlocked");
 }
 
 std::string ShopItemUI::AmmoText(int baseAmmo, int upgradeAmmo, int level) {
@@ -147,7 +147,7 @@ void ShopItemUI::ShowShop() {
 
 void ShopItemUI::HideShop() {
     GameUI::Hide();
-    if (Game::instance) Game::instance->LoadMenu(false);
+    if (Game::instance(scene())) Game::instance(scene())->LoadMenu(false);
 }
 
 void ShopItemUI::ShowWeapons() { Show(ShopItemType::Weapon); }
@@ -186,7 +186,7 @@ void ShopItemUI::Show(ShopItemType type) {
     if (sprShowing) sprShowing->SetSprite(imgDefault);
     if (!currentListing.empty()) {
         // The outfit tab opens on the second tile when any outfit other than the default is worn.
-        size_t pick = type == ShopItemType::Outfit && PersistenData::UsingOutfit() != 0 && currentListing.size() > 1 ? 1 : 0;
+        size_t pick = type == ShopItemType::Outfit && PersistenData::UsingOutfit(scene()) != 0 && currentListing.size() > 1 ? 1 : 0;
         currentListing[pick]->ClickItem();
     }
     grid->Reposition();
@@ -226,7 +226,7 @@ void ShopItemUI::ShowCoinPrice(int price) {
 
 void ShopItemUI::ShowItemData(Weapon* weapon) {
     if (!weapon) return;
-    const int level = PersistenData::GetWeaponLevel(weapon->id);
+    const int level = PersistenData::GetWeaponLevel(scene(), weapon->id);
     ShowParts(ShopItemType::Weapon);
     weapon->SetLevel(level);
     showingWeapon = weapon;
@@ -263,9 +263,9 @@ void ShopItemUI::ShowItemData(const PowerUp* powerUp) {
     if (!powerUp) return;
     ShowParts(ShopItemType::PowerUp);
     showingPowerUp = powerUp;
-    SetText(lbName, TrCatalogue(powerUp->itemName));
+    SetText(lbName, TrCatalogue(scene(), powerUp->itemName));
     SetPicture(boosterspricon, powerUp->sprName, 1);
-    SetText(lbDesc, TrCatalogue(powerUp->desc));
+    SetText(lbDesc, TrCatalogue(scene(), powerUp->desc));
     ShowNumberPowerUp();
     ShowCoinPrice(powerUp->price);
 }
@@ -281,7 +281,7 @@ void ShopItemUI::ShowItemData(const OutfitData* outfit) {
     ShowCoinPrice(outfit->price);
     SetShown(btnUse, true);
     SetShown(btnUpgrade, false);
-    CheckShowItemUnlocked(PersistenData::GetOutfitLevel(outfit->id) >= 0);
+    CheckShowItemUnlocked(PersistenData::GetOutfitLevel(scene(), outfit->id) >= 0);
     CheckOutfit();
 }
 
@@ -293,11 +293,11 @@ void ShopItemUI::CheckShowItemUnlocked(bool unlocked) {
 
 void ShopItemUI::CheckOutfit() {
     if (!lbEquip || !showingOutfit) return;
-    if (showingOutfit->id == PersistenData::UsingOutfit()) {
-        lbEquip->SetText(Tr("shop.equipping"));
+    if (showingOutfit->id == PersistenData::UsingOutfit(scene())) {
+        lbEquip->SetText(Tr(scene(), "shop.equipping"));
         lbEquip->color = kUsingOutfitCaption;
     } else {
-        lbEquip->SetText(Tr("shop.equip"));
+        lbEquip->SetText(Tr(scene(), "shop.equip"));
         lbEquip->color = Color::White();
     }
 }
@@ -305,7 +305,7 @@ void ShopItemUI::CheckOutfit() {
 void ShopItemUI::ShowNumberPowerUp() {
     SetShown(groupNotUnlocked, true);
     SetShown(groupUnlocked, false);
-    if (showingPowerUp) SetText(lbAmount, "x" + std::to_string(showingPowerUp->Amount()));
+    if (showingPowerUp) SetText(lbAmount, "x" + std::to_string(showingPowerUp->Amount(scene())));
 }
 
 // ---------------------------------------------------------------------------
@@ -327,13 +327,13 @@ void ShopItemUI::BuyWithCoin() {
             price = showingOutfit->price;
             break;
     }
-    if (PersistenData::Coin() < price) return;
+    if (PersistenData::Coin(scene()) < price) return;
     AddCoins(scene(), -price, CoinReason::Shop);
     // Reported before the unlock's own steps (a bought outfit is put on, which reports too).
     switch (showType) {
         case ShopItemType::Weapon: Report("buy", showType, showingWeapon->id, 0, price); break;
         case ShopItemType::PowerUp:
-            Report("buy", showType, static_cast<int>(showingPowerUp->type), showingPowerUp->Amount() + 1, price);
+            Report("buy", showType, static_cast<int>(showingPowerUp->type), showingPowerUp->Amount(scene()) + 1, price);
             break;
         case ShopItemType::Outfit: Report("buy", showType, showingOutfit->id, 0, price); break;
     }
@@ -343,16 +343,16 @@ void ShopItemUI::BuyWithCoin() {
 void ShopItemUI::UnlockProcess() {
     switch (showType) {
         case ShopItemType::Weapon:
-            PersistenData::SetWeaponLevel(showingWeapon->id, 0);
+            PersistenData::SetWeaponLevel(scene(), showingWeapon->id, 0);
             CheckShowItemUnlocked(true);
             ShowItemData(showingWeapon);
             break;
         case ShopItemType::PowerUp:
-            showingPowerUp->SetAmount(showingPowerUp->Amount() + 1);
+            showingPowerUp->SetAmount(scene(), showingPowerUp->Amount(scene()) + 1);
             ShowNumberPowerUp();
             break;
         case ShopItemType::Outfit:
-            PersistenData::SetOutfitLevel(showingOutfit->id, 0);
+            PersistenData::SetOutfitLevel(scene(), showingOutfit->id, 0);
             CheckShowItemUnlocked(true);
             ShowItemData(showingOutfit);
             EquipOutfit();
@@ -363,12 +363,12 @@ void ShopItemUI::UnlockProcess() {
 void ShopItemUI::UpgradeWeapon() {
     Weapon* weapon = showingWeapon;
     if (!weapon || showType != ShopItemType::Weapon) return;
-    const int level = PersistenData::GetWeaponLevel(weapon->id);
+    const int level = PersistenData::GetWeaponLevel(scene(), weapon->id);
     if (level < 0 || level >= kMaxWeaponLevel) return;
     if (!IsMilestoneLevel(level)) {
         weapon->SetLevel(level);
         const int price = weapon->PriceUpgrade();
-        if (PersistenData::Coin() >= price) ProccessUpgradeWeapon(weapon, price);
+        if (PersistenData::Coin(scene()) >= price) ProccessUpgradeWeapon(weapon, price);
         return;
     }
     // A milestone costs the video alone. The reward pays for this weapon at this level, even
@@ -380,27 +380,27 @@ void ShopItemUI::UpgradeWeapon() {
         [self, id, level] {
             ShopItemUI* ui = self.Get();
             Weapon* w = ui ? ui->FindWeapon(id) : nullptr;
-            if (w && PersistenData::GetWeaponLevel(id) == level) ui->ProccessUpgradeWeapon(w, 0);
+            if (w && PersistenData::GetWeaponLevel(ui->scene(), id) == level) ui->ProccessUpgradeWeapon(w, 0);
         },
         nullptr, nullptr);
 }
 
 void ShopItemUI::ProccessUpgradeWeapon(Weapon* weapon, int price) {
-    const int next = PersistenData::GetWeaponLevel(weapon->id) + 1;
+    const int next = PersistenData::GetWeaponLevel(scene(), weapon->id) + 1;
     if (price > 0) AddCoins(scene(), -price, CoinReason::Shop);
-    PersistenData::SetWeaponLevel(weapon->id, next);
+    PersistenData::SetWeaponLevel(scene(), weapon->id, next);
     Report("upgrade", ShopItemType::Weapon, weapon->id, next, price);
     if (showingWeapon == weapon && showType == ShopItemType::Weapon) ShowItemData(weapon);
     else weapon->SetLevel(next);
 }
 
 void ShopItemUI::EquipOutfit() {
-    if (!showingOutfit || PersistenData::GetOutfitLevel(showingOutfit->id) < 0) return;
-    const int now = showingOutfit->id == PersistenData::UsingOutfit() ? 0 : showingOutfit->id;
-    PersistenData::SetUsingOutfit(now);
+    if (!showingOutfit || PersistenData::GetOutfitLevel(scene(), showingOutfit->id) < 0) return;
+    const int now = showingOutfit->id == PersistenData::UsingOutfit(scene()) ? 0 : showingOutfit->id;
+    PersistenData::SetUsingOutfit(scene(), now);
     CheckOutfit();
     CheckShowItemUnlocked(true);
-    Report("equip", ShopItemType::Outfit, now, PersistenData::GetOutfitLevel(now), 0);
+    Report("equip", ShopItemType::Outfit, now, PersistenData::GetOutfitLevel(scene(), now), 0);
 }
 
 void ShopItemUI::WatchVideoGet250Coins() {

@@ -46,7 +46,7 @@ public:
     /// Levels 4, 9 and 14: the next upgrade costs a reward video instead of coins.
     static bool IsMilestoneLevel(int level);
     /// The level label: the level counted from 1, or "Not Unlocked" for a weapon not owned.
-    static std::string LevelText(int level);
+    std::string LevelText(int level);
     /// Base ammunition in white, and from level 1 the upgrade bonus in yellow.
     static std::string AmmoText(int baseAmmo, int upgradeAmmo, int level);
 

@@ -4,9 +4,9 @@
 
 namespace lb {
 
-std::string TrCatalogue(const std::string& english) {
+std::string TrCatalogue(Scene& scene, const std::string& english) {
     std::string key = TextTable::Shared().KeyOfEnglish(english);
-    return key.empty() ? english : Tr(key);
+    return key.empty() ? english : Tr(scene, key);
 }
 
 }  // namespace lb

@@ -135,12 +135,12 @@ std::string FormatText(std::string_view pattern, const std::vector<std::string>&
     return out;
 }
 
-int CurrentLanguage() { return TextTable::Shared().Clamp(PersistenData::Language()); }
+int CurrentLanguage(Scene& scene) { return TextTable::Shared().Clamp(PersistenData::Language(scene)); }
 
-std::string Tr(std::string_view key, const std::vector<std::string>& args) {
+std::string Tr(Scene& scene, std::string_view key, const std::vector<std::string>& args) {
     const TextTable& t = TextTable::Shared();
     if (!t.Has(key)) return FormatText(key, args);
-    return FormatText(t.Get(key, CurrentLanguage()), args);
+    return FormatText(t.Get(key, CurrentLanguage(scene)), args);
 }
 
 }  // namespace lb

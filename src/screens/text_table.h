@@ -11,6 +11,8 @@
 
 namespace lb {
 
+class Scene;
+
 class TextTable {
 public:
     struct Language {
@@ -48,9 +50,9 @@ private:
 /// Replaces "{0}", "{1}", ... by the arguments; other braces stay as they are.
 std::string FormatText(std::string_view pattern, const std::vector<std::string>& args);
 
-/// The player's language (the stored index, kept inside the table).
-int CurrentLanguage();
+/// The player's language (the scene's stored index, kept inside the table).
+int CurrentLanguage(Scene& scene);
 /// A text in the player's language, formatted with the arguments.
-std::string Tr(std::string_view key, const std::vector<std::string>& args = {});
+std::string Tr(Scene& scene, std::string_view key, const std::vector<std::string>& args = {});
 
 }  // namespace lb

@@ -30,16 +30,16 @@ void UILocalize::SetArgs(std::vector<std::string> a) {
 
 void UILocalize::Refresh() {
     if (!label_) label_ = gameObject()->GetComponent<UILabel>();
-    if (label_ && !key.empty()) label_->SetText(Tr(key, args));
+    if (label_ && !key.empty()) label_->SetText(Tr(scene(), key, args));
 }
 
 void UILocalize::OnEnable() {
-    PersistenData::OnLanguageChange.Subscribe(this, [this](int) { Refresh(); });
+    PersistenData::OnLanguageChange(scene()).Subscribe(this, [this](int) { Refresh(); });
     Refresh();
 }
 
-void UILocalize::OnDisable() { PersistenData::OnLanguageChange.Unsubscribe(this); }
-void UILocalize::OnDestroy() { PersistenData::OnLanguageChange.Unsubscribe(this); }
+void UILocalize::OnDisable() { PersistenData::OnLanguageChange(scene()).Unsubscribe(this); }
+void UILocalize::OnDestroy() { PersistenData::OnLanguageChange(scene()).Unsubscribe(this); }
 
 void SetLocalized(UILabel* label, const std::string& key, std::vector<std::string> args) {
     if (!label) return;

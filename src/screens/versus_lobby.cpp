@@ -62,7 +62,7 @@ std::vector<int> VersusLobby::OwnedOutfits() const {
     std::vector<int> owned;
     if (Storage* storage = Storage::instance(scene()))
         for (const OutfitData& o : storage->outfits)
-            if (PersistenData::GetOutfitLevel(o.id) >= 0) owned.push_back(o.id);
+            if (PersistenData::GetOutfitLevel(scene(), o.id) >= 0) owned.push_back(o.id);
     return owned;
 }
 
@@ -129,7 +129,7 @@ void VersusLobby::FightButton() {
 
 void VersusLobby::BackButton() {
     Hide();
-    if (Game::instance) Game::instance->LoadMenu(false);
+    if (Game::instance(scene())) Game::instance(scene())->LoadMenu(false);
 }
 
 void VersusLobby::Draw() {
@@ -165,7 +165,7 @@ void VersusLobby::Draw() {
             SetLocalized(c.hint, "versus.tap_cpu");
             continue;
         }
-        c.title->SetText(VersusSlotName(slots, i));
+        c.title->SetText(VersusSlotName(scene(), slots, i));
         switch (s.seat) {
             case VersusSeat::Keyboard1: SetLocalized(c.device, "versus.device.kb1"); break;
             case VersusSeat::Keyboard2: SetLocalized(c.device, "versus.device.kb2"); break;
@@ -183,7 +183,7 @@ void MenuVersusButton::Awake() {
     BindButton(this, button_, [this] {
         VersusLobby* lobby = scene().FindObjectOfType<VersusLobby>(true);
         if (!lobby) return;
-        if (Game::instance && Game::instance->menuUI) Game::instance->menuUI->Hide();
+        if (Game::instance(scene()) && Game::instance(scene())->menuUI) Game::instance(scene())->menuUI->Hide();
         lobby->Open();
     });
 }

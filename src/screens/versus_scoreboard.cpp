@@ -14,9 +14,9 @@ namespace lb {
 
 LB_REGISTER_COMPONENT(VersusScoreboard);
 
-std::string VersusSlotName(const VersusSlots& slots, int slot) {
+std::string VersusSlotName(Scene& scene, const VersusSlots& slots, int slot) {
     const bool cpu = slots.At(slot).seat == VersusSeat::Computer;
-    return Tr(cpu ? "versus.cpu" : "versus.player", {std::to_string(slot + 1)});
+    return Tr(scene, cpu ? "versus.cpu" : "versus.player", {std::to_string(slot + 1)});
 }
 
 void VersusScoreboard::Load(const ContentReader& r) {
@@ -58,7 +58,7 @@ void VersusScoreboard::Fill(const VersusSlots& slots, const VersusScore& score, 
         const bool taken = slots.At(i).seat != VersusSeat::None;
         row.root->SetActive(taken);
         if (!taken) continue;
-        row.name->SetText(VersusSlotName(slots, i));
+        row.name->SetText(VersusSlotName(scene(), slots, i));
         row.score->SetText(std::to_string(score.Wins(i)));
         if (row.swatch && i < static_cast<int>(colors.size())) row.swatch->color = colors[static_cast<size_t>(i)];
     }
@@ -70,14 +70,14 @@ void VersusScoreboard::Fill(const VersusSlots& slots, const VersusScore& score, 
 void VersusScoreboard::ShowRound(const VersusSlots& slots, const VersusScore& score, int winner,
                                  const std::vector<Color>& colors) {
     Fill(slots, score, colors, false);
-    if (winner >= 0) SetLocalized(lbTitle_, "versus.round_winner", {VersusSlotName(slots, winner)});
+    if (winner >= 0) SetLocalized(lbTitle_, "versus.round_winner", {VersusSlotName(scene(), slots, winner)});
     else SetLocalized(lbTitle_, "versus.draw");
     Show();
 }
 
 void VersusScoreboard::ShowMatch(const VersusSlots& slots, const VersusScore& score, const std::vector<Color>& colors) {
     Fill(slots, score, colors, true);
-    SetLocalized(lbTitle_, "versus.match_winner", {VersusSlotName(slots, score.Winner())});
+    SetLocalized(lbTitle_, "versus.match_winner", {VersusSlotName(scene(), slots, score.Winner())});
     Show();
 }
 
@@ -85,7 +85,7 @@ void VersusScoreboard::ShowCentre(const std::string& text) {
     centre_ = text;
     if (!lbCentre_) return;
     const std::string key = TextTable::Shared().KeyOfEnglish(text);
-    lbCentre_->SetText(key.empty() ? text : Tr(key));
+    lbCentre_->SetText(key.empty() ? text : Tr(scene(), key));
 }
 
 }  // namespace lb

@@ -15,6 +15,8 @@
 
 namespace lb {
 
+class Scene;
+
 class UILabel;
 class UISprite;
 
@@ -56,6 +58,6 @@ private:
 };
 
 /// "Player 2" or "CPU 3", as the scoreboard names a slot.
-std::string VersusSlotName(const VersusSlots& slots, int slot);
+std::string VersusSlotName(Scene& scene, const VersusSlots& slots, int slot);
 
 }  // namespace lb

@@ -72,7 +72,7 @@ void WatchVideoContinue::NoThanks() {
     if (!counting && !panel->activeSelf()) return;  // already decided
     counting = false;
     SetScreenPanel(scene(), panel, screenName, false);
-    Game* g = ingame ? ingame : Game::instance;
+    Game* g = ingame ? ingame : Game::instance(scene());
     if (g) g->EndGame();
 }
 
@@ -84,7 +84,7 @@ void WatchVideoContinue::WatchAdsToRevive() {
             WatchVideoContinue* w = self.Get();
             // Only the offer that asked for the video can still revive: not one already lost.
             if (!w || w->offerId_ != offer || !w->counting) return;
-            Game* g = w->ingame ? w->ingame : Game::instance;
+            Game* g = w->ingame ? w->ingame : Game::instance(w->scene());
             if (g) g->Revie();
         },
         {}, {});

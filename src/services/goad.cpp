@@ -12,9 +12,9 @@ namespace {
 constexpr const char* kTimeShowAdKey = "TimeShowAd";
 }
 
-float GOAD::TimeShowAd() { return Prefs::Current().GetFloat(kTimeShowAdKey, kDefaultTimeShowAd); }
+float GOAD::TimeShowAd() { return Prefs::Of(scene()).GetFloat(kTimeShowAdKey, kDefaultTimeShowAd); }
 
-void GOAD::SetTimeShowAd(float seconds) { Prefs::Current().SetFloat(kTimeShowAdKey, seconds); }
+void GOAD::SetTimeShowAd(float seconds) { Prefs::Of(scene()).SetFloat(kTimeShowAdKey, seconds); }
 
 bool GOAD::ShowInterstial() {
     const float now = static_cast<float>(scene().time.time);

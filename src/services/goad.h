@@ -19,8 +19,8 @@ public:
     /// since the last allowed one; false otherwise. Shows nothing by itself.
     bool ShowInterstial();
     /// The interval, persisted under "TimeShowAd".
-    static float TimeShowAd();
-    static void SetTimeShowAd(float seconds);
+    float TimeShowAd();
+    void SetTimeShowAd(float seconds);
 };
 
 }  // namespace lb

@@ -89,9 +89,9 @@ struct Driven : ::testing::Test {
     ScriptDriver* driver = nullptr;
     MatchReport* report = nullptr;
     void Start(const std::string& text) {
-        Prefs::SetCurrent(KeyValueStore::OpenInMemory());
-        PersistenData::SaveRewardProgress(0);  // today's reward is taken: no calendar over the menu
         scene = std::make_unique<Scene>(2);
+        Prefs::Use(*scene, KeyValueStore::OpenInMemory());
+        PersistenData::SaveRewardProgress(*scene, 0);  // today's reward is taken: no calendar over the menu
         UISystem::Install(*scene);
         Options o;
         o.headless = true;
@@ -118,7 +118,7 @@ TEST_F(Driven, TapOnTheMenuPlayButtonStartsAMatch) {
     RunUntilDone(200);
     EXPECT_EQ(driver->ExitCode(), 0) << driver->Error();
     EXPECT_EQ(Count("match_start"), 1u);
-    EXPECT_FALSE(Game::instance->InMenu());
+    EXPECT_FALSE(Game::instance(*scene)->InMenu());
 }
 
 TEST_F(Driven, AMissingOrHiddenObjectEndsTheRunWithStatusThree) {
@@ -137,5 +137,5 @@ TEST_F(Driven, WaitHoldsTheScriptUntilTheObjectShows) {
     RunUntilDone(300);
     EXPECT_EQ(driver->ExitCode(), ScriptDriver::kExitMissingObject) << "the options closed: the last wait runs out";
     EXPECT_NE(driver->Error().find("line 4"), std::string::npos) << driver->Error();
-    EXPECT_TRUE(Game::instance->InMenu());
+    EXPECT_TRUE(Game::instance(*scene)->InMenu());
 }

@@ -23,7 +23,7 @@ struct Fallen {
     ConfigurableJoint* waist = nullptr;
 
     Fallen() {
-        Prefs::SetCurrent(KeyValueStore::OpenInMemory());
+        Prefs::Use(scene, KeyValueStore::OpenInMemory());
         auto* physics = scene.AddSystem(std::make_unique<PhysicsWorld>());
         physics->SetLayers(LayerMatrix::FromContent("physics/layers"));
         GameObject* floor = scene.CreateObject("Floor");
@@ -43,7 +43,6 @@ struct Fallen {
         }
         scene.RunFrames(30);
     }
-    ~Fallen() { Prefs::SetCurrent(nullptr); }
     /// Angle between the hip's and the chest's up axes in the play plane, in degrees.
     float SpineBend() const {
         const Vec3 a = hip->transform().Up(), b = chest->transform().Up();

@@ -89,13 +89,15 @@ struct DetachedGame {
     std::unique_ptr<Controller> controller = std::make_unique<Controller>();
     std::unique_ptr<RecordingMissions> missions = std::make_unique<RecordingMissions>();
 
-    explicit DetachedGame(CharacterInformation* player) {
+    Scene* scene;
+
+    DetachedGame(Scene& world, CharacterInformation* player) : scene(&world) {
         controller->info = player;
         game->playerController = controller.get();
         game->dailyMission = missions.get();
-        Game::instance = game.get();
+        Game::SetInstance(*scene, game.get());
     }
-    ~DetachedGame() { Game::instance = nullptr; }
+    ~DetachedGame() { Game::SetInstance(*scene, nullptr); }
 };
 
 /// A scene with physics and the game's layer matrix.

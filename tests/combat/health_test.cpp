@@ -94,7 +94,7 @@ TEST_F(HealthTest, GatesDecideWhetherAHitCountsAtAll) {
 }
 
 TEST_F(HealthTest, PlayerHeadshotReportsRawDamageAndTakesTheHeadFactor) {
-    DetachedGame game(attacker.info);
+    DetachedGame game(scene, attacker.info);
     victim.health->TakeDamage(10, attacker.info, true);
 
     EXPECT_FLOAT_EQ(game.missions->Total(MissionType::DealDamage), 10);
@@ -115,7 +115,7 @@ TEST_F(HealthTest, ReductionComesAfterTheEventValueAndDemoStickmenKeepTheirHealt
     EXPECT_FLOAT_EQ(lastEventDamage, 18);
 
     // Nobody is the player here: no missions even with a match controller around.
-    DetachedGame game(nullptr);
+    DetachedGame game(scene, nullptr);
     victim.info->isDemo = true;
     victim.health->sinceDamage = 1;
     victim.health->TakeDamage(20, attacker.info, false);

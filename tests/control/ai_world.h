@@ -48,7 +48,7 @@ struct AiWorld {
 
     AiWorld() {
         brawlers.reserve(8);  // Spawn hands out references
-        Prefs::SetCurrent(KeyValueStore::OpenInMemory());
+        Prefs::Use(*scene, KeyValueStore::OpenInMemory());
         physics = scene->AddSystem(std::make_unique<PhysicsWorld>());
         physics->SetLayers(LayerMatrix::FromContent("physics/layers"));
         GameObject* floor = scene->CreateObject("Floor");

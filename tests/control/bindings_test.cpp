@@ -2,6 +2,8 @@
 // stored changes, reset, and a match that obeys a rebound key.
 #include <gtest/gtest.h>
 
+#include "platform/core/scene.h"
+
 #include "control/control_bindings.h"
 #include "control_world.h"
 
@@ -10,7 +12,8 @@ namespace {
 
 class Bindings : public ::testing::Test {
 protected:
-    void SetUp() override { Prefs::SetCurrent(KeyValueStore::OpenInMemory()); }
+    std::unique_ptr<Scene> scene = std::make_unique<Scene>();  // a fresh world: its own store and day
+    void SetUp() override { Prefs::Use(*scene, KeyValueStore::OpenInMemory()); }
 };
 
 TEST_F(Bindings, DefaultsAreTheDocumentedControls) {
@@ -21,7 +24,7 @@ TEST_F(Bindings, DefaultsAreTheDocumentedControls) {
     EXPECT_EQ(b.Of(ControlAction::Freeze).pad, PadButton::Y);
     EXPECT_EQ(b.ActionOfKey(Key::D), ControlAction::RunRight);
     EXPECT_EQ(b.ActionOfKey(Key::Q), ControlAction::Count);
-    EXPECT_EQ(ControlBindings::Load(), b) << "nothing stored: the defaults";
+    EXPECT_EQ(ControlBindings::Load(Prefs::Of(*scene)), b) << "nothing stored: the defaults";
 }
 
 TEST_F(Bindings, AKeyOrButtonUsedTwiceIsRefusedAndNamesItsAction) {
@@ -64,21 +67,21 @@ TEST_F(Bindings, ChangesAreStoredAndResetToDefaultsForgetsThem) {
     ControlBindings b = ControlBindings::Defaults();
     ASSERT_TRUE(b.BindKey(ControlAction::Pause, Key::P).Ok());
     ASSERT_TRUE(b.BindPad(ControlAction::Attack, PadButton::B).Ok());
-    b.Save();
-    EXPECT_EQ(Prefs::Current().GetString("BindKeysPause", ""), "P");
-    EXPECT_EQ(Prefs::Current().GetString("BindPadAttack", ""), "B");
-    EXPECT_FALSE(Prefs::Current().HasKey("BindKeysJump")) << "unchanged actions are not stored";
-    EXPECT_EQ(ControlBindings::Load(), b);
+    b.Save(Prefs::Of(*scene));
+    EXPECT_EQ(Prefs::Of(*scene).GetString("BindKeysPause", ""), "P");
+    EXPECT_EQ(Prefs::Of(*scene).GetString("BindPadAttack", ""), "B");
+    EXPECT_FALSE(Prefs::Of(*scene).HasKey("BindKeysJump")) << "unchanged actions are not stored";
+    EXPECT_EQ(ControlBindings::Load(Prefs::Of(*scene)), b);
 
-    ControlBindings::ResetStored();
-    EXPECT_EQ(ControlBindings::Load(), ControlBindings::Defaults());
-    EXPECT_FALSE(Prefs::Current().HasKey("BindKeysPause"));
+    ControlBindings::ResetStored(Prefs::Of(*scene));
+    EXPECT_EQ(ControlBindings::Load(Prefs::Of(*scene)), ControlBindings::Defaults());
+    EXPECT_FALSE(Prefs::Of(*scene).HasKey("BindKeysPause"));
 }
 
 TEST_F(Bindings, AStoreEditedByHandCannotBindOneKeyTwice) {
-    Prefs::Current().SetString("BindKeysAttack", "W|K|Nonsense|F12");
-    Prefs::Current().SetString("BindPadHeal", "A");
-    ControlBindings b = ControlBindings::Load();
+    Prefs::Of(*scene).SetString("BindKeysAttack", "W|K|Nonsense|F12");
+    Prefs::Of(*scene).SetString("BindPadHeal", "A");
+    ControlBindings b = ControlBindings::Load(Prefs::Of(*scene));
     EXPECT_EQ(b.Of(ControlAction::Attack).keys, (std::vector<Key>{Key::K}));
     EXPECT_EQ(b.ActionOfKey(Key::W), ControlAction::Jump);
     EXPECT_EQ(b.Of(ControlAction::Heal).pad, PadButton::LeftShoulder);
@@ -88,7 +91,7 @@ TEST(BoundMatch, AReboundPauseKeyPausesAndTheOldOneNoLonger) {
     Match m;
     ControlBindings b = ControlBindings::Defaults();
     ASSERT_TRUE(b.BindKey(ControlAction::Pause, Key::P).Ok());
-    b.Save();
+    b.Save(Prefs::Of(*m.scene));
     ASSERT_TRUE(m.Play());
     m.input->InjectKey(Key::Escape, true);
     m.Frames(2);

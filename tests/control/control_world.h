@@ -48,7 +48,7 @@ struct Arena {
     Controller* controller = nullptr;
 
     Arena() {
-        Prefs::SetCurrent(KeyValueStore::OpenInMemory());
+        Prefs::Use(*scene, KeyValueStore::OpenInMemory());
         scene->AddSystem(std::make_unique<PhysicsWorld>());
         game = scene->CreateObject("Game")->AddComponent<Game>();
         controller = scene->CreateObject("Controls")->AddComponent<Controller>();
@@ -94,8 +94,8 @@ struct Match {
     InputSystem* input = nullptr;
 
     explicit Match(int w = 1280, int h = 720) {
-        Prefs::SetCurrent(KeyValueStore::OpenInMemory());
-        PersistenData::SaveRewardProgress(0);  // today's reward is taken: no calendar over the controls
+        Prefs::Use(*scene, KeyValueStore::OpenInMemory());
+        PersistenData::SaveRewardProgress(*scene, 0);  // today's reward is taken: no calendar over the controls
         Display::Of(*scene).width = w;
         Display::Of(*scene).height = h;
         ui = UISystem::Install(*scene);
@@ -104,7 +104,7 @@ struct Match {
         Options o;
         o.headless = true;  // silent: tests never open the sound device
         BuildGameScene(*scene, o);
-        game = Game::instance;
+        game = Game::instance(*scene);
         controller = scene->Instantiate(Content::GetTemplate("ui/control_overlay"))->GetComponent<Controller>();
         if (game) game->playerController = controller;
         scene->RunFrames(1);

@@ -79,28 +79,28 @@ TEST(ControllerPowerUps, EachUseSpendsOneFromItsStock) {
     Arena a;
     a.Hub(0, {0, 0, 0});
     a.Bind();
-    PersistenData::SetHealPowerUps(2);
-    PersistenData::SetImmoPowerUps(1);
+    PersistenData::SetHealPowerUps(*a.scene, 2);
+    PersistenData::SetImmoPowerUps(*a.scene, 1);
     a.controller->UseHealthPowerUp();
     a.controller->UseImmoPowerUp();
     a.controller->UseImmoPowerUp();  // the stock is empty now
-    EXPECT_EQ(PersistenData::HealPowerUps(), 1);
-    EXPECT_EQ(PersistenData::ImmoPowerUps(), 0);
+    EXPECT_EQ(PersistenData::HealPowerUps(*a.scene), 1);
+    EXPECT_EQ(PersistenData::ImmoPowerUps(*a.scene), 0);
 }
 
 TEST(ControllerPowerUps, NothingIsSpentWhileDeadOrWithoutControl) {
     Arena a;
     CharacterInformation* me = a.Hub(0, {0, 0, 0});
     a.Bind();
-    PersistenData::SetHealPowerUps(3);
-    PersistenData::SetFreezePowerUps(3);
+    PersistenData::SetHealPowerUps(*a.scene, 3);
+    PersistenData::SetFreezePowerUps(*a.scene, 3);
     me->isAlive = false;
     a.controller->UseHealthPowerUp();
     me->isAlive = true;
     a.controller->HideController(false);
     a.controller->UseFreezePowerUp();
-    EXPECT_EQ(PersistenData::HealPowerUps(), 3);
-    EXPECT_EQ(PersistenData::FreezePowerUps(), 3);
+    EXPECT_EQ(PersistenData::HealPowerUps(*a.scene), 3);
+    EXPECT_EQ(PersistenData::FreezePowerUps(*a.scene), 3);
 }
 
 TEST(ControllerPowerUps, FreezeHoldsEveryOtherStickmanForThreeSecondsAndRestartsWhenUsedAgain) {
@@ -109,9 +109,9 @@ TEST(ControllerPowerUps, FreezeHoldsEveryOtherStickmanForThreeSecondsAndRestarts
     CharacterInformation* live = a.Hub(1, {0, 0, 4});
     CharacterInformation* dead = a.Hub(2, {0, 0, -4}, false);
     a.Bind();
-    PersistenData::SetFreezePowerUps(2);
+    PersistenData::SetFreezePowerUps(*a.scene, 2);
     a.controller->UseFreezePowerUp();
-    EXPECT_EQ(PersistenData::FreezePowerUps(), 1);
+    EXPECT_EQ(PersistenData::FreezePowerUps(*a.scene), 1);
     EXPECT_TRUE(live->freeze);
     EXPECT_TRUE(dead->freeze);  // alive or not
     EXPECT_FALSE(me->freeze);
@@ -122,7 +122,7 @@ TEST(ControllerPowerUps, FreezeHoldsEveryOtherStickmanForThreeSecondsAndRestarts
     a.scene->RunSeconds(1.1f);
     EXPECT_FALSE(live->freeze);
     EXPECT_FALSE(dead->freeze);
-    EXPECT_EQ(PersistenData::FreezePowerUps(), 0);
+    EXPECT_EQ(PersistenData::FreezePowerUps(*a.scene), 0);
 }
 
 // ---------------------------------------------------------------------------

@@ -13,10 +13,11 @@ namespace lb::test {
 namespace {
 
 TEST(Difficulty, NormalIsTheNeutralProfileAndTheDefault) {
-    Prefs::SetCurrent(KeyValueStore::OpenInMemory());
-    EXPECT_EQ(OpponentDifficulty::Stored(), Difficulty::Normal);
-    Prefs::Current().SetInt("Difficulty", 9);
-    EXPECT_EQ(OpponentDifficulty::Stored(), Difficulty::Normal) << "a value out of range reads as Normal";
+    Scene scene;
+    Prefs::Use(scene, KeyValueStore::OpenInMemory());
+    EXPECT_EQ(OpponentDifficulty::Stored(scene), Difficulty::Normal);
+    Prefs::Of(scene).SetInt("Difficulty", 9);
+    EXPECT_EQ(OpponentDifficulty::Stored(scene), Difficulty::Normal) << "a value out of range reads as Normal";
     const OpponentProfile n = OpponentProfile::For(Difficulty::Normal);
     EXPECT_FALSE(n.HumanAim());
     EXPECT_FALSE(n.retaliate);
@@ -34,7 +35,7 @@ TEST(Difficulty, NormalIsTheNeutralProfileAndTheDefault) {
 
 TEST(Difficulty, TheMatchGivesTheStoredLevelToOpponentsAndNormalToThePlayersOwnStickman) {
     Match m;
-    OpponentDifficulty::Store(Difficulty::Hard);
+    OpponentDifficulty::Store(*m.scene, Difficulty::Hard);
     m.game->autoplay = true;
     ASSERT_TRUE(m.Play());
     for (size_t i = 0; i < m.game->players.size(); ++i) {
@@ -47,7 +48,7 @@ TEST(Difficulty, TheMatchGivesTheStoredLevelToOpponentsAndNormalToThePlayersOwnS
 TEST(Difficulty, EasyNeedsAMomentInRangeBeforeItPunches) {
     for (Difficulty d : {Difficulty::Normal, Difficulty::Easy}) {
         AiWorld w;
-        OpponentDifficulty::Store(d);
+        OpponentDifficulty::Store(*w.scene, d);
         Brawler& me = w.Spawn(0);
         Brawler& foe = w.Spawn(0.8f);
         w.RegisterAll(0.2f);
@@ -66,7 +67,7 @@ TEST(Difficulty, EasyNeedsAMomentInRangeBeforeItPunches) {
 TEST(Difficulty, HardTurnsOnTheStickmanThatHurtItMost) {
     for (Difficulty d : {Difficulty::Normal, Difficulty::Hard}) {
         AiWorld w;
-        OpponentDifficulty::Store(d);
+        OpponentDifficulty::Store(*w.scene, d);
         for (int i = 0; i < 3; ++i) w.Spawn(static_cast<float>(i) * 4);
         w.RegisterAll();
         w.Frames(1);
@@ -85,7 +86,7 @@ TEST(Difficulty, HardTurnsOnTheStickmanThatHurtItMost) {
 TEST(Difficulty, HardGoesForAStrongerWeaponALittleFurtherAway) {
     for (Difficulty d : {Difficulty::Normal, Difficulty::Hard}) {
         AiWorld w;
-        OpponentDifficulty::Store(d);
+        OpponentDifficulty::Store(*w.scene, d);
         Brawler& me = w.Spawn(0);
         w.Spawn(20);
         w.RegisterAll();
@@ -98,7 +99,7 @@ TEST(Difficulty, HardGoesForAStrongerWeaponALittleFurtherAway) {
 
 TEST(Difficulty, EasyAimTrailsTurnsAtABoundedRateAndStaysNearTheTarget) {
     AiWorld w;
-    OpponentDifficulty::Store(Difficulty::Easy);
+    OpponentDifficulty::Store(*w.scene, Difficulty::Easy);
     Brawler& me = w.Spawn(0);
     Brawler& foe = w.Spawn(5);
     w.RegisterAll(0.3f);

@@ -14,7 +14,7 @@ struct Pad {
     GameObject* knob = nullptr;
 
     explicit Pad(int w = 1280, int h = 720) {
-        Prefs::SetCurrent(KeyValueStore::OpenInMemory());
+        Prefs::Use(scene, KeyValueStore::OpenInMemory());
         Display::Of(scene).width = w;
         Display::Of(scene).height = h;
         ui = UISystem::Install(scene);

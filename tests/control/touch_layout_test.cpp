@@ -20,8 +20,8 @@ struct Overlay {
     ControlLayout* layout = nullptr;
 
     explicit Overlay(const TouchLayout* stored = nullptr) {
-        Prefs::SetCurrent(KeyValueStore::OpenInMemory());
-        if (stored) stored->Save();
+        Prefs::Use(scene, KeyValueStore::OpenInMemory());
+        if (stored) stored->Save(Prefs::Of(scene));
         ui = UISystem::Install(scene);
         input = InputSystem::Of(scene);
         input->SetScreenSize(1280, 720);
@@ -141,9 +141,9 @@ TEST(TouchLayout, TheStoredLayoutIsAppliedWhenTheOverlayStartsAndValuesAreKeptIn
     EXPECT_GT(o.Node("Joystick").x, 0);
     for (UIWidget* w : o.root->GetComponentsInChildren<UIWidget>(true)) EXPECT_FLOAT_EQ(w->alpha, 0.5f);
     // A store edited by hand cannot make the controls invisible or pick a size that does not exist.
-    Prefs::Current().SetFloat("TouchOpacity", 0.0f);
-    Prefs::Current().SetInt("TouchJoystickSize", 7);
-    TouchLayout read = TouchLayout::Load();
+    Prefs::Of(o.scene).SetFloat("TouchOpacity", 0.0f);
+    Prefs::Of(o.scene).SetInt("TouchJoystickSize", 7);
+    TouchLayout read = TouchLayout::Load(Prefs::Of(o.scene));
     EXPECT_FLOAT_EQ(read.opacity, TouchLayout::kMinOpacity);
     EXPECT_EQ(read.joystickSize, TouchLayout::Large);
 }

@@ -75,8 +75,6 @@ Replay RunInProcess(const std::string& dir) {
         for (const GameObject* root : scene.Roots()) HashTree(run.poses, root);
     });
     EXPECT_EQ(rc, 0);
-    Prefs::SetCurrent(nullptr);
-    Device::SetTodayOverride(std::nullopt);
     run.report = ReadAll(o.reportPath);
     return run;
 }

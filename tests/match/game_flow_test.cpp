@@ -29,7 +29,7 @@ struct GameFlow : test::GameSceneTest {
 TEST_F(GameFlow, StartShowsTheMenuAndOwnsOutfitZero) {
     EXPECT_TRUE(game->InMenu());
     EXPECT_EQ(game->levelOutMenuText, "Level 1");
-    EXPECT_EQ(PersistenData::GetOutfitLevel(0), 0);
+    EXPECT_EQ(PersistenData::GetOutfitLevel(*scene, 0), 0);
     EXPECT_EQ(EventsNamed("menu").size(), 1u);
     EXPECT_EQ(scene->time.targetFrameRate, 60);
 }
@@ -40,7 +40,7 @@ TEST_F(GameFlow, NewMatchSpawnsFourStickmenOnTheFirstMapOfTheRotation) {
     EXPECT_EQ(EventsNamed("match_start")[0]["level"], 0);
     auto maps = EventsNamed("map");
     ASSERT_EQ(maps.size(), 1u);
-    EXPECT_EQ(maps[0]["group"], QuickplayMode::LastPlayedGroup());
+    EXPECT_EQ(maps[0]["group"], QuickplayMode::LastPlayedGroup(*scene));
     ASSERT_TRUE(game->playingMap);
     EXPECT_EQ(game->playingMap->id, game->gameSession->currentMapID);
 
@@ -117,7 +117,7 @@ TEST_F(GameFlow, ReplayStartsAFreshMatch) {
 }
 
 TEST_F(GameFlow, OutfitBonusRaisesThePlayersHealth) {
-    PersistenData::SetUsingOutfit(4);  // +20 %
+    PersistenData::SetUsingOutfit(*scene, 4);  // +20 %
     game->LoadGameplay(Game::GameplayMode::QUICK_PLAY, -1);
     EXPECT_FLOAT_EQ(game->players[0]->characterHealth->currentHealth, 180);
 }

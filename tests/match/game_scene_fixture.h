@@ -28,15 +28,15 @@ struct GameSceneTest : ::testing::Test {
     virtual void Configure() {}
 
     void SetUp() override {
-        Prefs::SetCurrent(KeyValueStore::OpenInMemory());
-        PersistenData::SaveRewardProgress(0);  // today's reward is taken: no calendar over the menu
         scene = std::make_unique<Scene>(seed_);
+        Prefs::Use(*scene, KeyValueStore::OpenInMemory());
+        PersistenData::SaveRewardProgress(*scene, 0);  // today's reward is taken: no calendar over the menu
         Options o;
         o.headless = true;
         BuildGameScene(*scene, o);
         report = scene->GetSystem<MatchReport>();
         report->keepEvents = true;
-        game = Game::instance;
+        game = Game::instance(*scene);
         ASSERT_NE(game, nullptr);
         Configure();
         scene->RunFrames(1);

@@ -17,7 +17,6 @@ namespace {
 struct MenuButtons : ::testing::Test {
     std::filesystem::path dir;
     void SetUp() override {
-        Prefs::SetCurrent(KeyValueStore::OpenInMemory());
         char tmpl[] = "/tmp/lbmenuXXXXXX";
         dir = mkdtemp(tmpl);
         std::filesystem::create_directories(dir / "scenes");
@@ -56,6 +55,7 @@ std::vector<int> StartFrames(Scene& s, const std::vector<Tweener*>& tweens, int 
 
 TEST_F(MenuButtons, SlideInAfterOneSecondAtStartWithoutDelayLater) {
     Scene s;
+    Prefs::Use(s, KeyValueStore::OpenInMemory());
     GameObject* root = s.Instantiate(Content::GetTemplate("scenes/menu_test"));
     std::vector<Tweener*> tweens;
     for (const char* n : {"Shop", "Missions", "Options"}) tweens.push_back(root->Find(n)->GetComponent<TweenPosition>());
@@ -79,7 +79,7 @@ TEST_F(MenuButtons, SlideInAfterOneSecondAtStartWithoutDelayLater) {
     s.RunSeconds(1);
     EXPECT_NEAR(root->Find("Shop")->transform().LocalPosition().x, -500, 1e-3);
 
-    Game::instance->LoadMenu(false);
+    Game::instance(s)->LoadMenu(false);
     auto again = StartFrames(s, tweens, 60);
     EXPECT_NEAR(again[0], 6 - 1, 1);
     EXPECT_NEAR(again[3], 24 - 1, 1);
@@ -87,17 +87,17 @@ TEST_F(MenuButtons, SlideInAfterOneSecondAtStartWithoutDelayLater) {
     EXPECT_FLOAT_EQ(shop->to.x, -500);
 
     // Back to the menu again while a button is still sliding: it still ends at its place.
-    Game::instance->LoadMenu(false);
+    Game::instance(s)->LoadMenu(false);
     s.RunFrames(9);
     ASSERT_TRUE(shop->IsPlaying());
-    Game::instance->LoadMenu(false);
+    Game::instance(s)->LoadMenu(false);
     s.RunSeconds(2);
     EXPECT_NEAR(root->Find("Shop")->transform().LocalPosition().x, -500, 1e-3);
     // ... and while it still waits on the left for its turn.
-    Game::instance->LoadMenu(false);
+    Game::instance(s)->LoadMenu(false);
     s.RunFrames(1);
     ASSERT_FALSE(shop->IsPlaying());
-    Game::instance->LoadMenu(false);
+    Game::instance(s)->LoadMenu(false);
     s.RunSeconds(2);
     EXPECT_NEAR(root->Find("Shop")->transform().LocalPosition().x, -500, 1e-3);
 }

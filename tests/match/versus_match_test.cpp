@@ -27,8 +27,8 @@ struct VersusScene : GameSceneTest {
 };
 
 TEST_F(VersusScene, TheLastStandingTakesTheRoundAndTheMatchAndNoProgressIsWritten) {
-    const int coins = PersistenData::Coin();
-    const int level = Prefs::Current().GetInt("QuickPlayLevel", -1);
+    const int coins = PersistenData::Coin(*scene);
+    const int level = Prefs::Of(*scene).GetInt("QuickPlayLevel", -1);
     VersusSlots slots;
     ASSERT_TRUE(VersusSlots::Parse("kb1,cpu,none,none", slots, nullptr));
     auto* vm = scene->CreateObject("Versus")->AddComponent<VersusMatch>();
@@ -53,8 +53,8 @@ TEST_F(VersusScene, TheLastStandingTakesTheRoundAndTheMatchAndNoProgressIsWritte
     EXPECT_EQ(last["scores"][2], 0) << "empty slots never score";
     EXPECT_TRUE(vm->Scoreboard()->IsShown());
     EXPECT_EQ(Count("match_start"), 0u) << "no quick-play match was started";
-    EXPECT_EQ(PersistenData::Coin(), coins);
-    EXPECT_EQ(Prefs::Current().GetInt("QuickPlayLevel", -1), level);
+    EXPECT_EQ(PersistenData::Coin(*scene), coins);
+    EXPECT_EQ(Prefs::Of(*scene).GetInt("QuickPlayLevel", -1), level);
 }
 
 TEST_F(VersusScene, ARoundCountsDownWithEveryoneFrozenThenFights) {
@@ -146,10 +146,10 @@ TEST_F(LobbyScene, PeoplePickAFreeColourAndAnOwnedOutfitThatTheirStickmenWear) {
     UISystem::Install(*scene);
     input = InputSystem::Of(*scene);
     // Owned: Classic and Ninja; Bandana and Top Hat in between are not.
-    PersistenData::SetOutfitLevel(0, 0);
-    PersistenData::SetOutfitLevel(3, 2);
-    for (int id : {1, 2, 4, 5, 6, 7}) Prefs::Current().DeleteKey("Outfit" + std::to_string(id));
-    const int usingOutfit = PersistenData::UsingOutfit();
+    PersistenData::SetOutfitLevel(*scene, 0, 0);
+    PersistenData::SetOutfitLevel(*scene, 3, 2);
+    for (int id : {1, 2, 4, 5, 6, 7}) Prefs::Of(*scene).DeleteKey("Outfit" + std::to_string(id));
+    const int usingOutfit = PersistenData::UsingOutfit(*scene);
     auto* lobby = scene->FindObjectOfType<VersusLobby>(true);
     ASSERT_NE(lobby, nullptr);
     const int colours = static_cast<int>(lobby->palette.size());
@@ -198,8 +198,8 @@ TEST_F(LobbyScene, PeoplePickAFreeColourAndAnOwnedOutfitThatTheirStickmenWear) {
         ASSERT_TRUE(c->activeOutfit.has_value());
         EXPECT_EQ(c->activeOutfit->id, lobby->looks.At(i).outfit) << "slot " << i;
     }
-    EXPECT_EQ(PersistenData::UsingOutfit(), usingOutfit) << "the quick-play choice is left alone";
-    EXPECT_EQ(PersistenData::GetOutfitLevel(1), -1);
+    EXPECT_EQ(PersistenData::UsingOutfit(*scene), usingOutfit) << "the quick-play choice is left alone";
+    EXPECT_EQ(PersistenData::GetOutfitLevel(*scene, 1), -1);
 }
 
 }  // namespace

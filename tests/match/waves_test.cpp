@@ -84,7 +84,7 @@ TEST_F(Waves, LevelZeroAssistThenTwoKillsWinsWithExactlyOneLevelMore) {
     EXPECT_TRUE(end[0]["won"].get<bool>());
     EXPECT_EQ(end[0]["level"], 0);
     EXPECT_EQ(end[0]["kills"], 2);
-    EXPECT_EQ(QuickplayMode::Level(), 1);
+    EXPECT_EQ(QuickplayMode::Level(*scene), 1);
     EXPECT_FALSE(game->callingEndGame);
 }
 
@@ -102,11 +102,11 @@ TEST_F(Waves, OpponentsDyingWhileThePlayerLiesDeadEarnNothing) {
     auto end = EventsNamed("match_end");
     ASSERT_EQ(end.size(), 1u);
     EXPECT_FALSE(end[0]["won"].get<bool>());
-    EXPECT_EQ(QuickplayMode::Level(), 0);
+    EXPECT_EQ(QuickplayMode::Level(*scene), 0);
 }
 
 TEST_F(Waves, ReviveIsOfferedOncePerWave) {
-    QuickplayMode::SetLevel(20);  // a target above what one wave of assists brings
+    QuickplayMode::SetLevel(*scene, 20);  // a target above what one wave of assists brings
     CountingOffer* offer = AddReviveOffer();
     Fight();
     Kill(0, 1);
@@ -222,7 +222,7 @@ TEST_F(Waves, BoxesFallBetweenMinusTenAndNine) {
 }
 
 TEST_F(Waves, TheNextWaveStartsEverybodyOnTheNewMapsSpawnPoints) {
-    QuickplayMode::SetLevel(20);  // three assists do not reach the target
+    QuickplayMode::SetLevel(*scene, 20);  // three assists do not reach the target
     Fight();
     Kill(1, 2);
     Kill(2, 3);

@@ -41,13 +41,13 @@ TEST_F(Calendar, FirstStartOpensOnTodayAndCollectPaysTheFirstTileOnce) {
     }
     Play();
     EXPECT_FALSE(Open());
-    EXPECT_EQ(PersistenData::Coin(), 100);
+    EXPECT_EQ(PersistenData::Coin(*scene), 100);
     auto paid = Events("daily_reward");
     ASSERT_EQ(paid.size(), 1u);
     EXPECT_EQ(paid[0]["day"], 1);
     EXPECT_EQ(paid[0]["amount"], 100);
     EXPECT_EQ(paid[0]["doubled"], false);
-    EXPECT_EQ(Prefs::Current().GetString("DailyRewardDay", ""), "2026:3:5:0");
+    EXPECT_EQ(Prefs::Of(*scene).GetString("DailyRewardDay", ""), "2026:3:5:0");
 
     // Not again the same day, nor on a day the clock went back to.
     for (LocalDate d : {kMarch5, LocalDate{2026, 3, 1}}) {
@@ -67,8 +67,8 @@ TEST_F(Calendar, FirstStartOpensOnTodayAndCollectPaysTheFirstTileOnce) {
 }
 
 TEST_F(Calendar, AfterTheSeventhTileItStartsOverAndLeavingOffersTheSameDayAgain) {
-    Device::SetTodayOverride(LocalDate{2026, 3, 4});
-    PersistenData::SaveRewardProgress(6);
+    Device::SetTodayOverride(*scene, LocalDate{2026, 3, 4});
+    PersistenData::SaveRewardProgress(*scene, 6);
     for (int start = 0; start < 2; ++start) {  // the second start: not collected the first time
         StartOn(kMarch5);
         ASSERT_TRUE(Open());
@@ -79,22 +79,22 @@ TEST_F(Calendar, AfterTheSeventhTileItStartsOverAndLeavingOffersTheSameDayAgain)
 }
 
 TEST_F(Calendar, DoubledCollectWithoutAVideoPaysTheSingleAmountOnce) {
-    Device::SetTodayOverride(LocalDate{2026, 3, 4});
-    PersistenData::SaveRewardProgress(1);
-    PersistenData::SetCoin(7);
+    Device::SetTodayOverride(*scene, LocalDate{2026, 3, 4});
+    PersistenData::SaveRewardProgress(*scene, 1);
+    PersistenData::SetCoin(*scene, 7);
     // Both buttons tapped: the first closes the calendar, the second finds it gone.
     StartOn(kMarch5, "1.6 tap DailyReward/Panel/Window/CollectX2\n+0.3 quit\n");
     Play();
-    EXPECT_EQ(PersistenData::Coin(), 7 + 200);
+    EXPECT_EQ(PersistenData::Coin(*scene), 7 + 200);
     auto paid = Events("daily_reward");
     ASSERT_EQ(paid.size(), 1u);
     EXPECT_EQ(paid[0]["day"], 3);
     EXPECT_EQ(paid[0]["doubled"], false);
     EXPECT_FALSE(Open());
-    EXPECT_EQ(Prefs::Current().GetString("DailyRewardDay", ""), "2026:3:5:2");
+    EXPECT_EQ(Prefs::Of(*scene).GetString("DailyRewardDay", ""), "2026:3:5:2");
     Screen()->Collect();
     Screen()->CollectX2();
-    EXPECT_EQ(PersistenData::Coin(), 7 + 200);
+    EXPECT_EQ(PersistenData::Coin(*scene), 7 + 200);
 }
 
 TEST_F(Calendar, DoubledCollectPaysTwiceForAWatchedVideoAndOnceOtherwise) {
@@ -111,19 +111,19 @@ TEST_F(Calendar, DoubledCollectPaysTwiceForAWatchedVideoAndOnceOtherwise) {
         {AdMode::House, AdViewer::Close, 100, false},
     };
     for (const Case& c : cases) {
-        Prefs::SetCurrent(KeyValueStore::OpenInMemory());
+        UseStore(KeyValueStore::OpenInMemory());
         StartOn(kMarch5, "2 tap DailyReward/Panel/Window/CollectX2\n", std::pair{c.mode, c.viewer});
         // Until the video has paid (the ad holds the game clock, so count frames), then a
         // second more to see that nothing pays again.
         for (int i = 0; i < 60 * 30 && Events("daily_reward").empty(); ++i) scene->RunFrames(1);
         scene->RunFrames(60);
         ASSERT_EQ(driver->Error(), "");
-        EXPECT_EQ(PersistenData::Coin(), c.coins) << static_cast<int>(c.mode) << "/" << static_cast<int>(c.viewer);
+        EXPECT_EQ(PersistenData::Coin(*scene), c.coins) << static_cast<int>(c.mode) << "/" << static_cast<int>(c.viewer);
         auto paid = Events("daily_reward");
         ASSERT_EQ(paid.size(), 1u);
         EXPECT_EQ(paid[0]["doubled"], c.doubled);
         EXPECT_FALSE(Open());
-        EXPECT_EQ(Prefs::Current().GetString("DailyRewardDay", ""), "2026:3:5:0") << "collected whatever the video did";
+        EXPECT_EQ(Prefs::Of(*scene).GetString("DailyRewardDay", ""), "2026:3:5:0") << "collected whatever the video did";
     }
 }
 

@@ -34,7 +34,7 @@ TEST_F(DailyMissions, FirstStartEverMakesDistinctKindsWithTargetsFromTheirRanges
     // Every slot count, over many seeds: distinct kinds, targets on their grid and in range.
     for (int slots = 1; slots <= 7; ++slots) {
         for (int run = 0; run < 20; ++run) {
-            Prefs::SetCurrent(KeyValueStore::OpenInMemory());
+            UseStore(KeyValueStore::OpenInMemory());
             StartOn(kMarch5, slots);
             ASSERT_EQ(static_cast<int>(missions->todayMissions.size()), slots);
             std::set<MissionType> kinds;
@@ -51,10 +51,10 @@ TEST_F(DailyMissions, FirstStartEverMakesDistinctKindsWithTargetsFromTheirRanges
                 EXPECT_LE(amount / k->step, k->maxDraw);
                 EXPECT_FLOAT_EQ(m.CurrentProgress(), 0);
                 EXPECT_FALSE(m.Collected());
-                EXPECT_EQ(Prefs::Current().GetInt("DailyMissionCollect" + std::to_string(i), -1), 0);
+                EXPECT_EQ(Prefs::Of(*scene).GetInt("DailyMissionCollect" + std::to_string(i), -1), 0);
             }
             EXPECT_EQ(static_cast<int>(kinds.size()), slots);
-            EXPECT_EQ(Prefs::Current().GetString("MissionDay", ""), "5:3:2026");
+            EXPECT_EQ(Prefs::Of(*scene).GetString("MissionDay", ""), "5:3:2026");
             ASSERT_EQ(static_cast<int>(Events("mission").size()), slots);
         }
     }
@@ -77,12 +77,12 @@ TEST_F(DailyMissions, SameDayAndEarlierDaysKeepTheStoredMissions) {
         StartOn(day);
         EXPECT_EQ(Snapshot(*missions), before);
         EXPECT_TRUE(Events("mission").empty());
-        EXPECT_EQ(Prefs::Current().GetString("MissionDay", ""), "5:3:2026");
+        EXPECT_EQ(Prefs::Of(*scene).GetString("MissionDay", ""), "5:3:2026");
     }
     // The first start after the stored day replaces them all.
     StartOn(kMarch8);
     EXPECT_EQ(Events("mission").size(), 3u);
-    EXPECT_EQ(Prefs::Current().GetString("MissionDay", ""), "8:3:2026");
+    EXPECT_EQ(Prefs::Of(*scene).GetString("MissionDay", ""), "8:3:2026");
     for (const Mission& m : missions->todayMissions) {
         EXPECT_FLOAT_EQ(m.CurrentProgress(), 0);
         EXPECT_FALSE(m.Collected());
@@ -91,15 +91,15 @@ TEST_F(DailyMissions, SameDayAndEarlierDaysKeepTheStoredMissions) {
 
 TEST_F(DailyMissions, ADayThatDoesNotReadAsThreeIntegersCountsAsNeverMade) {
     for (const char* stored : {"garbage", "5:3", "5:3:2026:1", "a:3:2026", "5::2026", "", "5:3:2026x", "99:99:99999"}) {
-        Prefs::SetCurrent(KeyValueStore::OpenInMemory());
-        Prefs::Current().SetString("MissionDay", stored);
+        UseStore(KeyValueStore::OpenInMemory());
+        Prefs::Of(*scene).SetString("MissionDay", stored);
         warnings.clear();
         StartOn(kMarch5);
         // "99:99:99999" reads fine and lies in the future: the stored missions stay.
         bool readable = std::string(stored) == "99:99:99999";
         EXPECT_EQ(Events("mission").size(), readable ? 0u : 3u) << stored;
         EXPECT_EQ(warnings.size(), readable ? 0u : 1u) << stored;
-        if (!readable) EXPECT_EQ(Prefs::Current().GetString("MissionDay", ""), "5:3:2026");
+        if (!readable) EXPECT_EQ(Prefs::Of(*scene).GetString("MissionDay", ""), "5:3:2026");
     }
 }
 
@@ -141,10 +141,10 @@ TEST_F(DailyMissions, RunTargetOf1800IsDoneAfter450000SpeedUnitsAtSixtyFrames) {
 
 TEST_F(DailyMissions, CollectPaysADoneMissionOnceAndTheLastCollectHidesTheBadge) {
     StartOn(kMarch5);
-    PersistenData::SetCoin(100);
+    PersistenData::SetCoin(*scene, 100);
     // Not done: no coins, not collected, however often it is tried.
     for (int i = 0; i < 3; ++i) EXPECT_FALSE(missions->CollectPrize(0));
-    EXPECT_EQ(PersistenData::Coin(), 100);
+    EXPECT_EQ(PersistenData::Coin(*scene), 100);
     EXPECT_FALSE(missions->todayMissions[0].Collected());
     EXPECT_FALSE(missions->CollectPrize(-1));
     EXPECT_FALSE(missions->CollectPrize(3));
@@ -159,12 +159,12 @@ TEST_F(DailyMissions, CollectPaysADoneMissionOnceAndTheLastCollectHidesTheBadge)
 
     const int r0 = missions->todayMissions[0].Reward(), r2 = missions->todayMissions[2].Reward();
     EXPECT_TRUE(missions->CollectPrize(0));
-    EXPECT_EQ(PersistenData::Coin(), 100 + r0);
+    EXPECT_EQ(PersistenData::Coin(*scene), 100 + r0);
     EXPECT_TRUE(badge->activeSelf());  // slot 2 still waits
     EXPECT_FALSE(missions->CollectPrize(0));
-    EXPECT_EQ(PersistenData::Coin(), 100 + r0);
+    EXPECT_EQ(PersistenData::Coin(*scene), 100 + r0);
     EXPECT_TRUE(missions->CollectPrize(2));
-    EXPECT_EQ(PersistenData::Coin(), 100 + r0 + r2);
+    EXPECT_EQ(PersistenData::Coin(*scene), 100 + r0 + r2);
     EXPECT_FALSE(badge->activeSelf());
     auto last = Events("mission").back();
     EXPECT_EQ(last["slot"], 2);
@@ -183,7 +183,7 @@ TEST_F(DailyMissions, ProgressReachesTheFileAtSavesAndWhenAMissionIsDone) {
     char tmpl[] = "/tmp/lb-missions-XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     const std::string path = std::string(tmpl) + "/store.db";
-    Prefs::SetCurrent(KeyValueStore::Open(path));
+    UseStore(KeyValueStore::Open(path));
     auto disk = KeyValueStore::Open(path);
     auto onDisk = [&](int slot) { return disk->GetFloat("DailyMissionProgress" + std::to_string(slot), -1); };
     StartOn(kMarch5);
@@ -207,9 +207,9 @@ TEST_F(DailyMissions, ProgressReachesTheFileAtSavesAndWhenAMissionIsDone) {
     Finish(*missions, 1);
     EXPECT_FLOAT_EQ(onDisk(1), missions->todayMissions[1].Amount());
     EXPECT_EQ(Events("mission").back()["done"], true);
-    EXPECT_FALSE(Prefs::Current().HoldsAny());
+    EXPECT_FALSE(Prefs::Of(*scene).HoldsAny());
     disk.reset();
     scene.reset();
-    Prefs::SetCurrent(KeyValueStore::OpenInMemory());
+    UseStore(KeyValueStore::OpenInMemory());
     std::filesystem::remove_all(tmpl);
 }

@@ -90,7 +90,7 @@ struct SavedProgress : test::GameSceneTest {
     CharacterInformation* P(int slot) const { return game->players[slot].Get(); }
     // A report that finishes no mission, so only the game's own saves commit it.
     void Report() { missions->AddMissionProgress(missions->todayMissions[0].type, 0.25f); }
-    bool Held() const { return Prefs::Current().HoldsAny(); }
+    bool Held() const { return Prefs::Of(*scene).HoldsAny(); }
 };
 }  // namespace
 

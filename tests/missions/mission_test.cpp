@@ -2,6 +2,8 @@
 // mission can be marked collected.
 #include <gtest/gtest.h>
 
+#include "platform/core/scene.h"
+
 #include "platform/store/prefs.h"
 #include "progress/mission.h"
 
@@ -9,9 +11,11 @@ using namespace lb;
 
 namespace {
 struct MissionSlot : ::testing::Test {
-    void SetUp() override { Prefs::SetCurrent(KeyValueStore::OpenInMemory()); }
-    static Mission Stored(int slot, MissionType kind, float amount, float progress = 0) {
+    std::unique_ptr<Scene> scene = std::make_unique<Scene>();  // a fresh world: its own store and day
+    void SetUp() override { Prefs::Use(*scene, KeyValueStore::OpenInMemory()); }
+    Mission Stored(int slot, MissionType kind, float amount, float progress = 0) {
         Mission m;
+        m.store = &Prefs::Of(*scene);
         m.missionOrder = slot;
         m.type = kind;
         m.SetIntType(static_cast<int>(kind));
@@ -55,16 +59,16 @@ TEST_F(MissionSlot, OnlyADoneMissionCanBeMarkedCollected) {
     Mission m = Stored(2, MissionType::Kill, 20, 19);
     m.SetCollected(true);
     EXPECT_FALSE(m.Collected());
-    EXPECT_EQ(Prefs::Current().GetInt("DailyMissionCollect2", -5), -5);  // nothing stored
+    EXPECT_EQ(Prefs::Of(*scene).GetInt("DailyMissionCollect2", -5), -5);  // nothing stored
     m.SetCurrentProgress(20);
     EXPECT_TRUE(m.IsDone());
     m.SetCollected(true);
     EXPECT_TRUE(m.Collected());
-    EXPECT_EQ(Prefs::Current().GetInt("DailyMissionCollect2", -5), 1);
+    EXPECT_EQ(Prefs::Of(*scene).GetInt("DailyMissionCollect2", -5), 1);
     m.SetCollected(false);
-    EXPECT_EQ(Prefs::Current().GetInt("DailyMissionCollect2", -5), 0);
+    EXPECT_EQ(Prefs::Of(*scene).GetInt("DailyMissionCollect2", -5), 0);
     // Every property is the store's: a second handle on the slot sees the same mission.
-    Mission again = Mission::Load(2);
+    Mission again = Mission::Load(Prefs::Of(*scene), 2);
     EXPECT_EQ(again.type, MissionType::Kill);
     EXPECT_FLOAT_EQ(again.Amount(), 20);
     EXPECT_FLOAT_EQ(again.CurrentProgress(), 20);

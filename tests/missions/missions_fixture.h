@@ -20,6 +20,8 @@
 namespace lb::test {
 
 struct MissionsTest : ::testing::Test {
+    /// The player's saves: each StartOn's world borrows them, so they outlive the worlds.
+    std::unique_ptr<KeyValueStore> store = KeyValueStore::OpenInMemory();
     std::unique_ptr<Scene> scene;
     MatchReport* report = nullptr;
     DailyMissionController* missions = nullptr;
@@ -27,8 +29,15 @@ struct MissionsTest : ::testing::Test {
     std::vector<std::string> warnings;
     uint32_t seed = 3;
 
+    /// Replaces the saves (a fresh install, or a file); the current world uses them at once.
+    void UseStore(std::unique_ptr<KeyValueStore> s) {
+        store = std::move(s);
+        if (scene) Prefs::Use(*scene, *store);
+    }
+
     void SetUp() override {
-        Prefs::SetCurrent(KeyValueStore::OpenInMemory());
+        scene = std::make_unique<Scene>(seed);  // until the first StartOn: for setting up the store
+        Prefs::Use(*scene, *store);
         Log::SetSink([this](LogLevel level, std::string_view m) {
             if (level == LogLevel::Warning) warnings.emplace_back(m);
         });
@@ -36,15 +45,14 @@ struct MissionsTest : ::testing::Test {
     void TearDown() override {
         scene.reset();
         Log::SetSink({});
-        Device::SetTodayOverride(std::nullopt);
-        PersistenData::OnCoinChange.Clear();
     }
 
     /// Starts the game on `day` with `slots` missions a day (the old scene goes).
     void StartOn(LocalDate day, int slots = 3) {
         scene.reset();
-        Device::SetTodayOverride(day);
         scene = std::make_unique<Scene>(seed++);
+        Prefs::Use(*scene, *store);
+        Device::SetTodayOverride(*scene, day);
         report = scene->AddSystem(std::make_unique<MatchReport>());
         nlohmann::json node = {
             {"name", "Missions"},

@@ -39,7 +39,7 @@ TEST_F(MissionsScreen, RowsShowProgressDoneAndCollectedAndPayOnce) {
     m1.SetCurrentProgress(m1.Amount());
     m2.SetCurrentProgress(m2.Amount() + 3);
     ASSERT_TRUE(c->CollectPrize(2));
-    const int coinsBefore = PersistenData::Coin();
+    const int coinsBefore = PersistenData::Coin(*scene);
 
     // Stop just after the missions screen opened.
     for (int i = 0; i < 60 * 3 + 30 && !At("Missions")->activeSelf(); ++i) scene->RunFrames(1);
@@ -65,7 +65,7 @@ TEST_F(MissionsScreen, RowsShowProgressDoneAndCollectedAndPayOnce) {
     Play();
     ASSERT_EQ(Events("daily_reward").size(), 1u);
     const int calendar = Events("daily_reward")[0]["amount"];
-    EXPECT_EQ(PersistenData::Coin(), coinsBefore + calendar + m1.Reward()) << "the second tap pays nothing";
+    EXPECT_EQ(PersistenData::Coin(*scene), coinsBefore + calendar + m1.Reward()) << "the second tap pays nothing";
     EXPECT_TRUE(m1.Collected());
     EXPECT_EQ(Text(Row(1, "Button/Progress")), "Collected");
     EXPECT_FALSE(Tappable(1));
@@ -82,7 +82,7 @@ TEST_F(MissionsScreen, TheBadgeShowsOnTheMenuWhileADoneMissionWaits) {
     DailyMissionController* c = Missions();
     c->AddMissionProgress(c->todayMissions[0].type, c->todayMissions[0].Amount());
     // The menu checks 0.1 s after it is loaded.
-    Game::instance->LoadMenu(false);
+    Game::instance(*scene)->LoadMenu(false);
     scene->RunFrames(12);
     EXPECT_TRUE(BadgeShown());
     // The next start of the same day still shows it.

@@ -41,12 +41,12 @@ float RunForOneSecond(float speed, int fps) {
     controller.info = info;
     game.playerController = &controller;
     game.dailyMission = &log;
-    Game::instance = &game;
+    Game::SetInstance(scene, &game);
     scene.RunFrames(1);
     rb->SetVelocity({0, 0, speed});
     log.run = 0;
     for (int i = 0; i < fps; ++i) scene.Frame(1.0f / static_cast<float>(fps));
-    Game::instance = nullptr;
+    Game::SetInstance(scene, nullptr);
     return log.run;
 }
 }  // namespace

@@ -28,18 +28,26 @@
 namespace lb::test {
 
 struct ScreensOnADay : ::testing::Test {
+    /// The player's saves: each StartOn's world borrows them, so they outlive the worlds.
+    std::unique_ptr<KeyValueStore> store = KeyValueStore::OpenInMemory();
     std::unique_ptr<Scene> scene;
     ScriptDriver* driver = nullptr;
     MatchReport* report = nullptr;
     uint32_t seed = 11;
 
+    /// Replaces the saves (a fresh install, or a file); the current world uses them at once.
+    void UseStore(std::unique_ptr<KeyValueStore> s) {
+        store = std::move(s);
+        if (scene) Prefs::Use(*scene, *store);
+    }
+
     void SetUp() override {
-        Prefs::SetCurrent(KeyValueStore::OpenInMemory());
+        scene = std::make_unique<Scene>(seed);  // until the first StartOn: for setting up the store
+        Prefs::Use(*scene, *store);
         Log::SetLevel(LogLevel::Warning);
     }
     void TearDown() override {
         scene.reset();
-        Device::SetTodayOverride(std::nullopt);
         Log::SetLevel(LogLevel::Info);
     }
 
@@ -48,8 +56,9 @@ struct ScreensOnADay : ::testing::Test {
     void StartOn(LocalDate day, const std::string& script = "",
                  std::optional<std::pair<AdMode, AdViewer>> ads = std::nullopt) {
         scene.reset();
-        Device::SetTodayOverride(day);
         scene = std::make_unique<Scene>(seed);
+        Prefs::Use(*scene, *store);
+        Device::SetTodayOverride(*scene, day);
         UISystem::Install(*scene);
         if (ads) InstallSimulatedAds(*scene, ads->first, ads->second);
         Options o;
@@ -84,7 +93,7 @@ struct ScreensOnADay : ::testing::Test {
             if (e["event"] == name) out.push_back(e);
         return out;
     }
-    DailyMissionController* Missions() const { return Game::instance ? Game::instance->dailyMission : nullptr; }
+    DailyMissionController* Missions() const { return Game::instance(*scene) ? Game::instance(*scene)->dailyMission : nullptr; }
 };
 
 }  // namespace lb::test

@@ -15,9 +15,9 @@ TEST(SingleInstances, StorageFoundBeforeItIsKeptThenKept) {
     g->SetActive(false);  // not awake yet: found by search, not remembered
     auto* st = g->AddComponent<Storage>();
     EXPECT_EQ(Storage::instance(s), st);
-    EXPECT_FALSE(Storage::_mInstance);
+    EXPECT_EQ(s.SingleInstance("Storage"), nullptr);
     g->SetActive(true);
-    EXPECT_EQ(Storage::_mInstance.Get(), st);
+    EXPECT_EQ(s.SingleInstance("Storage"), st);
     EXPECT_TRUE(g->KeptOnLoad());
 
     // A second scene brings its own copy: it is removed, the first stays.

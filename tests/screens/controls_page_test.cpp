@@ -75,12 +75,12 @@ TEST_F(ControlsPage, ARefusedKeySaysWhoHasItAndAFreeOneIsStoredAndUsedAtOnce) {
     Press(Key::W);
     EXPECT_EQ(Text("Controls/Window/Message"), "W is already used for Jump");
     EXPECT_EQ(Text("Controls/Window/Bindings/Attack/Key/Label"), "J / X") << "nothing changed";
-    EXPECT_FALSE(Prefs::Current().HasKey("BindKeysAttack"));
+    EXPECT_FALSE(Prefs::Of(*scene).HasKey("BindKeysAttack"));
 
     Tap("Controls/Window/Bindings/Attack/Key");
     Press(Key::K);
     EXPECT_EQ(Text("Controls/Window/Bindings/Attack/Key/Label"), "K");
-    EXPECT_EQ(Prefs::Current().GetString("BindKeysAttack", ""), "K");
+    EXPECT_EQ(Prefs::Of(*scene).GetString("BindKeysAttack", ""), "K");
     EXPECT_EQ(game->playerController->Bindings().ActionOfKey(Key::K), ControlAction::Attack)
         << "the overlay drives attacks with K from now on";
 
@@ -97,13 +97,13 @@ TEST_F(ControlsPage, ARefusedKeySaysWhoHasItAndAFreeOneIsStoredAndUsedAtOnce) {
     scene->RunFrames(1);
     input->InjectPadButton(PadButton::B, false);
     scene->RunFrames(1);
-    EXPECT_EQ(Prefs::Current().GetString("BindPadAttack", ""), "B");
+    EXPECT_EQ(Prefs::Of(*scene).GetString("BindPadAttack", ""), "B");
     EXPECT_EQ(Text("Controls/Window/Bindings/Attack/Pad/Label"), "B");
 
     Tap("Controls/Window/Reset");
     EXPECT_EQ(Text("Controls/Window/Bindings/Attack/Key/Label"), "J / X");
-    EXPECT_FALSE(Prefs::Current().HasKey("BindKeysAttack"));
-    EXPECT_FALSE(Prefs::Current().HasKey("BindPadAttack"));
+    EXPECT_FALSE(Prefs::Of(*scene).HasKey("BindKeysAttack"));
+    EXPECT_FALSE(Prefs::Of(*scene).HasKey("BindPadAttack"));
     EXPECT_EQ(game->playerController->Bindings().ActionOfKey(Key::K), ControlAction::Count);
 }
 
@@ -117,7 +117,7 @@ TEST_F(ControlsPage, TouchLayoutChangesAreStoredAndReachTheOverlayAtOnce) {
     Tap("Controls/Window/Touch/JoystickMode/Value");
     Tap("Controls/Window/Touch/JoystickSize/Value");
     Tap("Controls/Window/Touch/Opacity/Value");
-    TouchLayout stored = TouchLayout::Load();
+    TouchLayout stored = TouchLayout::Load(Prefs::Of(*scene));
     EXPECT_TRUE(stored.leftHanded);
     EXPECT_TRUE(stored.floatingJoystick);
     EXPECT_EQ(stored.joystickSize, TouchLayout::Large);
@@ -132,13 +132,13 @@ TEST_F(ControlsPage, TheDifficultyRowCyclesAndStores) {
     scene->RunFrames(1);
     EXPECT_EQ(Text("Options/Window/Difficulty/Name/Label"), "Normal");
     Tap("Options/Window/Difficulty/Name");
-    EXPECT_EQ(OpponentDifficulty::Stored(), Difficulty::Hard);
+    EXPECT_EQ(OpponentDifficulty::Stored(*scene), Difficulty::Hard);
     EXPECT_EQ(Text("Options/Window/Difficulty/Name/Label"), "Hard");
     Tap("Options/Window/Difficulty/Name");
-    EXPECT_EQ(OpponentDifficulty::Stored(), Difficulty::Easy);
+    EXPECT_EQ(OpponentDifficulty::Stored(*scene), Difficulty::Easy);
     EXPECT_EQ(Text("Options/Window/Difficulty/Name/Label"), "Easy");
     // --difficulty plays one run at another level without touching the stored choice.
     scene->AddSystem(std::make_unique<DifficultyOverride>(Difficulty::Hard));
     EXPECT_EQ(OpponentDifficulty::Current(*scene), Difficulty::Hard);
-    EXPECT_EQ(OpponentDifficulty::Stored(), Difficulty::Easy);
+    EXPECT_EQ(OpponentDifficulty::Stored(*scene), Difficulty::Easy);
 }

@@ -66,17 +66,17 @@ TEST_F(Hud, PowerUpStocksShowTheirCountAndHideAtZero) {
         EXPECT_EQ(At(p)->Find("Count")->GetComponent<UILabel>()->GetText(), "x3") << "a new player owns 3 of each";
     }
     // Bought in the shop: merged once and cleared; a bought count of 0 or less changes nothing.
-    Prefs::Current().SetInt("PowerUpHeal", 2);
-    Prefs::Current().SetInt("PowerUpImmortal", -4);
-    PersistenData::SetFreezePowerUps(0);
+    Prefs::Of(*scene).SetInt("PowerUpHeal", 2);
+    Prefs::Of(*scene).SetInt("PowerUpImmortal", -4);
+    PersistenData::SetFreezePowerUps(*scene, 0);
     ui()->ShowPowerUpCount();
-    EXPECT_EQ(PersistenData::HealPowerUps(), 5);
-    EXPECT_EQ(Prefs::Current().GetInt("PowerUpHeal", -1), 0);
-    EXPECT_EQ(PersistenData::ImmoPowerUps(), 3);
-    EXPECT_EQ(Prefs::Current().GetInt("PowerUpImmortal", 0), -4);
+    EXPECT_EQ(PersistenData::HealPowerUps(*scene), 5);
+    EXPECT_EQ(Prefs::Of(*scene).GetInt("PowerUpHeal", -1), 0);
+    EXPECT_EQ(PersistenData::ImmoPowerUps(*scene), 3);
+    EXPECT_EQ(Prefs::Of(*scene).GetInt("PowerUpImmortal", 0), -4);
     EXPECT_EQ(Text("ControlOverlay/PowerUps/Heal/Count"), "x5");
     EXPECT_FALSE(At("ControlOverlay/PowerUps/Freeze")->activeSelf());
-    PersistenData::SetFreezePowerUps(1);
+    PersistenData::SetFreezePowerUps(*scene, 1);
     ui()->ShowPowerUpCount();
     EXPECT_TRUE(At("ControlOverlay/PowerUps/Freeze")->activeSelf());
     EXPECT_EQ(Text("ControlOverlay/PowerUps/Freeze/Count"), "x1");
@@ -88,10 +88,10 @@ TEST_F(Hud, ResultsPayTheCoinsOnceAndOfferTheBonus) {
     p->kills = 3;
     p->damage = 150.0f;
     p->headShots = 1;
-    PersistenData::SetCoin(10);
+    PersistenData::SetCoin(*scene, 10);
     ui()->ShowPostGame(0, false);
     EXPECT_EQ(ui()->currentCoinEarned, 198);
-    EXPECT_EQ(PersistenData::Coin(), 208);
+    EXPECT_EQ(PersistenData::Coin(*scene), 208);
     EXPECT_GE(ui()->currentMultiplier, 4);
     EXPECT_LE(ui()->currentMultiplier, 10);
     EXPECT_EQ(Text("Ingame/Results/Window/Title"), "You Lose");
@@ -112,7 +112,7 @@ TEST_F(Hud, ResultsPayTheCoinsOnceAndOfferTheBonus) {
 
     // No video can be shown today: the bonus pays nothing and stays offered.
     ui()->GetMoreCoinEndgame();
-    EXPECT_EQ(PersistenData::Coin(), 208);
+    EXPECT_EQ(PersistenData::Coin(*scene), 208);
     EXPECT_TRUE(ui()->x2CoinButton->activeSelf());
 }
 
@@ -122,7 +122,7 @@ TEST_F(Hud, RateDialogUntilThePlayerRates) {
     EXPECT_TRUE(ui()->RateDialog->activeSelf());
     EXPECT_EQ(Text("Ingame/Results/Window/Title"), "You Win");
     ui()->RateNow();
-    EXPECT_EQ(IngameUI::PlayerRate(), 1);
+    EXPECT_EQ(ui()->PlayerRate(), 1);
     ui()->Replay();
     scene->RunFrames(2);
     ui()->ShowPostGame(0, true);

@@ -35,10 +35,10 @@ TEST_F(Screens, FreshSettingsShowBothSwitchesOnAndTheFirstLanguage) {
     EXPECT_EQ(o->musicTransform->transform().LocalPosition(), OptionsUI::kKnobOn);
     EXPECT_EQ(o->lbLanguage->GetText(), "English");
     o->SoundButton();
-    EXPECT_FALSE(PersistenData::Sound());
+    EXPECT_FALSE(PersistenData::Sound(*scene));
     EXPECT_EQ(o->soundTransform->transform().LocalPosition(), OptionsUI::kKnobOff);
     o->MusicButton();
-    EXPECT_FALSE(PersistenData::Music());
+    EXPECT_FALSE(PersistenData::Music(*scene));
     EXPECT_EQ(o->musicTransform->transform().LocalPosition(), OptionsUI::kKnobOff);
     o->MusicButton();
     EXPECT_EQ(o->musicTransform->transform().LocalPosition(), OptionsUI::kKnobOn);
@@ -55,11 +55,11 @@ TEST_F(Screens, NextLanguageWrapsAndRelabelsShownLabelsAtOnce) {
     EXPECT_EQ(title->GetText(), "Options");
     const auto& langs = TextTable::Shared().Languages();
     o->NextLanguageButton();
-    EXPECT_EQ(PersistenData::Language(), 1);
+    EXPECT_EQ(PersistenData::Language(*scene), 1);
     EXPECT_EQ(o->lbLanguage->GetText(), langs[1].name);
     EXPECT_EQ(title->GetText(), TextTable::Shared().Get("options.title", 1)) << "relabelled in the same frame";
     for (size_t i = 2; i <= langs.size(); ++i) o->NextLanguageButton();
-    EXPECT_EQ(PersistenData::Language(), 0) << "the last language wraps to the first";
+    EXPECT_EQ(PersistenData::Language(*scene), 0) << "the last language wraps to the first";
     EXPECT_EQ(o->lbLanguage->GetText(), "English");
     EXPECT_EQ(title->GetText(), "Options");
 
@@ -99,10 +99,10 @@ TEST_F(Screens, CoinCounterStepsTowardTheBalanceAndStopsOnIt) {
         {10, 5, {9, 8, 7}},
     };
     for (const Case& k : cases) {
-        PersistenData::SetCoin(k.from);
+        PersistenData::SetCoin(*scene, k.from);
         c->currentCoinShow = k.from;
         c->OnChangeCoin(k.from);
-        PersistenData::SetCoin(k.to);
+        PersistenData::SetCoin(*scene, k.to);
         for (int v : k.shown) {
             scene->RunFrames(1);
             EXPECT_EQ(c->currentCoinShow, v) << k.from << " -> " << k.to;

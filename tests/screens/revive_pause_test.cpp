@@ -120,7 +120,7 @@ TEST_F(Flow, ARevivedPlayerWhoseOpponentsAllDiedMeanwhileHasTheWaveJudged) {
 }
 
 TEST_F(Flow, DyingInTheSlowMotionAfterAClearedWaveStartsNoLossBesideTheNextWave) {
-    QuickplayMode::SetLevel(30);  // one wave does not reach the target
+    QuickplayMode::SetLevel(*scene, 30);  // one wave does not reach the target
     Fight();
     Kill(1, 0);
     Kill(2, 0);
@@ -137,7 +137,7 @@ TEST_F(Flow, DyingInTheSlowMotionAfterAClearedWaveStartsNoLossBesideTheNextWave)
 }
 
 TEST_F(Flow, EndGameStopsAPendingNextWave) {
-    QuickplayMode::SetLevel(30);
+    QuickplayMode::SetLevel(*scene, 30);
     Fight();
     Kill(1, 0);
     Kill(2, 0);

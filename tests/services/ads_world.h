@@ -108,8 +108,8 @@ struct AdsWorld {
         dir = std::filesystem::temp_directory_path() /
               ("lb_ads_" + std::to_string(::getpid()) + "_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
         std::filesystem::create_directories(dir / "config");
-        Prefs::SetCurrent(KeyValueStore::OpenInMemory());
         scene = std::make_unique<Scene>(seed);
+        Prefs::Use(*scene, KeyValueStore::OpenInMemory());
         report = scene->AddSystem(std::make_unique<MatchReport>());
         device = scene->AddSystem(std::make_unique<RecordingDevice>((dir / "cache").string(), (dir / "config").string()));
         if (withNetworks) {

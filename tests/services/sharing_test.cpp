@@ -19,8 +19,8 @@ std::string Bytes(const std::filesystem::path& p) {
 
 TEST(GOAD, PacingKeepsTheFirstTimeWithinTheIntervalAndTakesTheNextAfterIt) {
     AdsWorld w(false);
-    GOAD::SetTimeShowAd(10);
     GOAD* goad = w.scene->CreateObject("Services")->AddComponent<GOAD>();
+    goad->SetTimeShowAd(10);
     w.Seconds(12);
     EXPECT_TRUE(goad->ShowInterstial());
     const float first = goad->lastTimeShowAd;
@@ -35,12 +35,12 @@ TEST(GOAD, PacingKeepsTheFirstTimeWithinTheIntervalAndTakesTheNextAfterIt) {
 
 TEST(GOAD, IntervalIsPersistedWithADefaultOfAMinute) {
     AdsWorld w(false);
-    EXPECT_EQ(GOAD::TimeShowAd(), 60);
     GOAD* goad = w.scene->CreateObject("Services")->AddComponent<GOAD>();
+    EXPECT_EQ(goad->TimeShowAd(), 60);
     w.Seconds(30);
     EXPECT_FALSE(goad->ShowInterstial()) << "the first one waits a whole interval from start-up";
-    GOAD::SetTimeShowAd(5);
-    EXPECT_EQ(Prefs::Current().GetFloat("TimeShowAd", 0), 5);
+    goad->SetTimeShowAd(5);
+    EXPECT_EQ(Prefs::Of(*w.scene).GetFloat("TimeShowAd", 0), 5);
     EXPECT_TRUE(goad->ShowInterstial());
 }
 

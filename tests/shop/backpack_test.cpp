@@ -31,8 +31,8 @@ struct Backpack : test::GameSceneTest {
             bp = scene->Instantiate(Content::GetTemplate("ui/backpack"))->GetComponent<BackpackUI>();
             game->backpackUI = bp;
         }
-        PersistenData::SetWeaponLevel(3, 5);
-        PersistenData::SetWeaponLevel(8, 0);
+        PersistenData::SetWeaponLevel(*scene, 3, 5);
+        PersistenData::SetWeaponLevel(*scene, 8, 0);
     }
     void StartMatch() {
         game->LoadGameplay(Game::GameplayMode::QUICK_PLAY, -1);
@@ -99,7 +99,7 @@ TEST_F(Backpack, HoldsTheOwnedWeaponsOncePerWave) {
 }
 
 TEST_F(Backpack, ANewWaveRefillsIt) {
-    QuickplayMode::SetLevel(30);  // a target above one cleared wave (300 points)
+    QuickplayMode::SetLevel(*scene, 30);  // a target above one cleared wave (300 points)
     StartMatch();
     scene->RunSeconds(3.0f);
     bp->ClickBackPack();
@@ -128,8 +128,8 @@ TEST_F(Backpack, ShowsOnlyWhileTheMatchIsFought) {
 }
 
 TEST_F(Backpack, EmptyWithNoOwnedWeapon) {
-    PersistenData::SetWeaponLevel(3, -1);
-    PersistenData::SetWeaponLevel(8, -1);
+    PersistenData::SetWeaponLevel(*scene, 3, -1);
+    PersistenData::SetWeaponLevel(*scene, 8, -1);
     StartMatch();
     EXPECT_TRUE(bp->backPackWeapons.empty());
     EXPECT_FALSE(bp->backPackGroup->activeSelf());

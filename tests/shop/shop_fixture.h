@@ -28,7 +28,7 @@ struct ShopScene : GameSceneTest {
         if (!shop) shop = scene->Instantiate(Content::GetTemplate("ui/shop"))->GetComponent<ShopItemUI>();
     }
     void TearDown() override {
-        PersistenData::OnCoinChange.Clear();
+        PersistenData::OnCoinChange(*scene).Clear();
         GameSceneTest::TearDown();
     }
 
@@ -56,22 +56,21 @@ struct AdsScene : ::testing::Test {
     Game* game = nullptr;
 
     void SetUp() override {
-        Prefs::SetCurrent(KeyValueStore::OpenInMemory());
         scene = std::make_unique<Scene>(11);
+        Prefs::Use(*scene, KeyValueStore::OpenInMemory());
         Options o;
         o.headless = true;
         InstallDesktopServices(*scene, o, nullptr);
         BuildGameScene(*scene, o);
         report = scene->GetSystem<MatchReport>();
         report->keepEvents = true;
-        game = Game::instance;
+        game = Game::instance(*scene);
         game->AllowComputer = false;
         // Past the first loads of the simulated networks.
         scene->RunSeconds(2.0f);
     }
     void TearDown() override {
         scene.reset();
-        Prefs::SetCurrent(nullptr);
     }
     void Viewer(AdViewer v) { GameUntils::Instance(*scene)->SetAdViewer(v); }
     /// Long enough for a rewarded card to pay and close.

@@ -29,7 +29,7 @@ TEST_F(ShopScene, UpgradeButtonFollowsTheStoredLevel) {
         {9, true, true, "10"},   {14, true, true, "15"},  {18, true, false, "19"}, {19, false, false, "20"},
     };
     for (const Case& c : cases) {
-        PersistenData::SetWeaponLevel(kRifle, c.level);
+        PersistenData::SetWeaponLevel(*scene, kRifle, c.level);
         Open(ShopItemType::Weapon, kRifle);
         SCOPED_TRACE(c.level);
         EXPECT_TRUE(Shown(shop->groupUnlocked));
@@ -45,23 +45,23 @@ TEST_F(ShopScene, UpgradeButtonFollowsTheStoredLevel) {
 }
 
 TEST_F(ShopScene, CoinUpgradesUpToAMilestoneThenOnlyAVideoMovesOn) {
-    PersistenData::SetWeaponLevel(kRifle, 3);
-    PersistenData::SetCoin(5000);
+    PersistenData::SetWeaponLevel(*scene, kRifle, 3);
+    PersistenData::SetCoin(*scene, 5000);
     Open(ShopItemType::Weapon, kRifle);
     const int price = shop->showingWeapon->PriceUpgrade();
     EXPECT_EQ(price, 1367);  // 700 x 1.25^3
     EXPECT_EQ(Text(shop->lbUpgradePrice), "1367");
     shop->UpgradeWeapon();
-    EXPECT_EQ(PersistenData::GetWeaponLevel(kRifle), 4);
-    EXPECT_EQ(PersistenData::Coin(), 5000 - 1367);
+    EXPECT_EQ(PersistenData::GetWeaponLevel(*scene, kRifle), 4);
+    EXPECT_EQ(PersistenData::Coin(*scene), 5000 - 1367);
     EXPECT_EQ(Text(shop->lbLevel), "5");
     EXPECT_TRUE(Shown(shop->btnUpgrade->Children()[1]));
 
     // At the milestone the button asks for a video; with none to show nothing happens and no coins go.
     shop->UpgradeWeapon();
     scene->RunFrames(2);
-    EXPECT_EQ(PersistenData::GetWeaponLevel(kRifle), 4);
-    EXPECT_EQ(PersistenData::Coin(), 5000 - 1367);
+    EXPECT_EQ(PersistenData::GetWeaponLevel(*scene, kRifle), 4);
+    EXPECT_EQ(PersistenData::Coin(*scene), 5000 - 1367);
     auto ups = EventsNamed("shop");
     ASSERT_EQ(ups.size(), 1u);
     EXPECT_EQ(ups[0]["action"], "upgrade");
@@ -70,25 +70,25 @@ TEST_F(ShopScene, CoinUpgradesUpToAMilestoneThenOnlyAVideoMovesOn) {
 }
 
 TEST_F(ShopScene, UpgradeWithoutEnoughCoinsDoesNothing) {
-    PersistenData::SetWeaponLevel(kRifle, 2);
-    PersistenData::SetCoin(1093);  // the next upgrade costs 1094
+    PersistenData::SetWeaponLevel(*scene, kRifle, 2);
+    PersistenData::SetCoin(*scene, 1093);  // the next upgrade costs 1094
     Open(ShopItemType::Weapon, kRifle);
     shop->UpgradeWeapon();
-    EXPECT_EQ(PersistenData::GetWeaponLevel(kRifle), 2);
-    EXPECT_EQ(PersistenData::Coin(), 1093);
+    EXPECT_EQ(PersistenData::GetWeaponLevel(*scene, kRifle), 2);
+    EXPECT_EQ(PersistenData::Coin(*scene), 1093);
     EXPECT_EQ(Count("shop"), 0u);
 }
 
 TEST_F(ShopScene, TheLastUpgradeHidesTheButton) {
-    PersistenData::SetWeaponLevel(kRifle, 18);
-    PersistenData::SetCoin(1000000);
+    PersistenData::SetWeaponLevel(*scene, kRifle, 18);
+    PersistenData::SetCoin(*scene, 1000000);
     Open(ShopItemType::Weapon, kRifle);
     shop->UpgradeWeapon();
-    EXPECT_EQ(PersistenData::GetWeaponLevel(kRifle), 19);
+    EXPECT_EQ(PersistenData::GetWeaponLevel(*scene, kRifle), 19);
     EXPECT_FALSE(Shown(shop->btnUpgrade));
     EXPECT_EQ(Text(shop->lbLevel), "20");
     shop->UpgradeWeapon();  // a stray call past the cap changes nothing
-    EXPECT_EQ(PersistenData::GetWeaponLevel(kRifle), 19);
+    EXPECT_EQ(PersistenData::GetWeaponLevel(*scene, kRifle), 19);
 }
 
 TEST_F(ShopScene, AWeaponNotOwnedShowsTheBuyPartAndBarsBelowItsBase) {
@@ -108,11 +108,11 @@ TEST_F(ShopScene, AWeaponNotOwnedShowsTheBuyPartAndBarsBelowItsBase) {
 }
 
 TEST_F(ShopScene, BuyingAWeaponStoresLevelZeroAndShowsTheUpgrade) {
-    PersistenData::SetCoin(800);
+    PersistenData::SetCoin(*scene, 800);
     Open(ShopItemType::Weapon, kRifle);
     shop->BuyWithCoin();
-    EXPECT_EQ(PersistenData::GetWeaponLevel(kRifle), 0);
-    EXPECT_EQ(PersistenData::Coin(), 100);
+    EXPECT_EQ(PersistenData::GetWeaponLevel(*scene, kRifle), 0);
+    EXPECT_EQ(PersistenData::Coin(*scene), 100);
     EXPECT_TRUE(Shown(shop->groupUnlocked));
     EXPECT_EQ(Text(shop->lbLevel), "1");
     EXPECT_EQ(shop->currentListing[kRifle]->sprIcon->color.a, 1.0f);
@@ -126,17 +126,17 @@ TEST_F(ShopScene, BuyingAWeaponStoresLevelZeroAndShowsTheUpgrade) {
 }
 
 TEST_F(ShopScene, AmmunitionShowsTheUpgradeBonusInYellow) {
-    PersistenData::SetWeaponLevel(7, 4);  // SMG: 24 rounds, 3 more per level
+    PersistenData::SetWeaponLevel(*scene, 7, 4);  // SMG: 24 rounds, 3 more per level
     Open(ShopItemType::Weapon, 7);
     EXPECT_EQ(Text(shop->lbAmmoCount), "[FFFFFFFF]24[-] [FFEA00FF]+12[-]");
 }
 
 TEST_F(ShopScene, NotEnoughCoinsBuysNothing) {
-    PersistenData::SetCoin(699);
+    PersistenData::SetCoin(*scene, 699);
     Open(ShopItemType::Weapon, kRifle);
     shop->BuyWithCoin();
-    EXPECT_EQ(PersistenData::GetWeaponLevel(kRifle), -1);
-    EXPECT_EQ(PersistenData::Coin(), 699);
+    EXPECT_EQ(PersistenData::GetWeaponLevel(*scene, kRifle), -1);
+    EXPECT_EQ(PersistenData::Coin(*scene), 699);
     EXPECT_EQ(Count("shop"), 0u);
 }
 
@@ -150,7 +150,7 @@ TEST_F(ShopScene, AGoodThatCostsNothingHasNoCoinButton) {
 }
 
 TEST_F(ShopScene, APowerUpBoughtTwiceCountsTwoAndStaysOnSale) {
-    PersistenData::SetCoin(1000);
+    PersistenData::SetCoin(*scene, 1000);
     Open(ShopItemType::PowerUp, 0);
     ASSERT_EQ(shop->showingPowerUp->type, PowerUpType::Heal);
     EXPECT_EQ(Text(shop->lbAmount), "x0");
@@ -159,8 +159,8 @@ TEST_F(ShopScene, APowerUpBoughtTwiceCountsTwoAndStaysOnSale) {
     EXPECT_EQ(Text(shop->lbAmount), "x2");
     EXPECT_TRUE(Shown(shop->groupNotUnlocked));
     EXPECT_TRUE(Shown(shop->buttonCoin));
-    EXPECT_EQ(Prefs::Current().GetInt("PowerUpHeal", 0), 2);
-    EXPECT_EQ(PersistenData::Coin(), 400);
+    EXPECT_EQ(Prefs::Of(*scene).GetInt("PowerUpHeal", 0), 2);
+    EXPECT_EQ(PersistenData::Coin(*scene), 400);
     auto buys = EventsNamed("shop");
     ASSERT_EQ(buys.size(), 2u);
     EXPECT_EQ(buys[1]["kind"], "powerup");
@@ -168,13 +168,13 @@ TEST_F(ShopScene, APowerUpBoughtTwiceCountsTwoAndStaysOnSale) {
 }
 
 TEST_F(ShopScene, BuyingAnOutfitPutsItOnAndMarksItsName) {
-    PersistenData::SetCoin(900);
+    PersistenData::SetCoin(*scene, 900);
     Open(ShopItemType::Outfit, 2);
     EXPECT_TRUE(Shown(shop->groupNotUnlocked));
     shop->BuyWithCoin();
-    EXPECT_EQ(PersistenData::GetOutfitLevel(2), 0);
-    EXPECT_EQ(PersistenData::UsingOutfit(), 2);
-    EXPECT_EQ(PersistenData::Coin(), 0);
+    EXPECT_EQ(PersistenData::GetOutfitLevel(*scene, 2), 0);
+    EXPECT_EQ(PersistenData::UsingOutfit(*scene), 2);
+    EXPECT_EQ(PersistenData::Coin(*scene), 0);
     EXPECT_TRUE(Shown(shop->groupUnlocked));
     EXPECT_EQ(Text(shop->lbEquip), "Equiping");
     const Color yellow(1, 234.0f / 255.0f, 0, 1);
@@ -186,31 +186,31 @@ TEST_F(ShopScene, BuyingAnOutfitPutsItOnAndMarksItsName) {
 }
 
 TEST_F(ShopScene, EquipOnTheOutfitInUseGoesBackToTheDefault) {
-    PersistenData::SetOutfitLevel(3, 0);
-    PersistenData::SetUsingOutfit(3);
+    PersistenData::SetOutfitLevel(*scene, 3, 0);
+    PersistenData::SetUsingOutfit(*scene, 3);
     Open(ShopItemType::Outfit, 3);
     shop->EquipOutfit();
-    EXPECT_EQ(PersistenData::UsingOutfit(), 0);
+    EXPECT_EQ(PersistenData::UsingOutfit(*scene), 0);
     EXPECT_EQ(Text(shop->lbEquip), "Equip");
     shop->EquipOutfit();
-    EXPECT_EQ(PersistenData::UsingOutfit(), 3);
+    EXPECT_EQ(PersistenData::UsingOutfit(*scene), 3);
     // On the default outfit while it is worn, it stays on.
-    PersistenData::SetUsingOutfit(0);
+    PersistenData::SetUsingOutfit(*scene, 0);
     shop->currentListing[0]->ClickItem();
     shop->EquipOutfit();
-    EXPECT_EQ(PersistenData::UsingOutfit(), 0);
+    EXPECT_EQ(PersistenData::UsingOutfit(*scene), 0);
     EXPECT_EQ(Text(shop->lbEquip), "Equiping");
 }
 
 TEST_F(ShopScene, AnOutfitNotOwnedCannotBePutOn) {
     Open(ShopItemType::Outfit, 4);
     shop->EquipOutfit();
-    EXPECT_EQ(PersistenData::UsingOutfit(), 0);
+    EXPECT_EQ(PersistenData::UsingOutfit(*scene), 0);
 }
 
 TEST_F(ShopScene, TheOutfitTabOpensOnTheSecondTileWhileAnyOutfitIsWorn) {
-    PersistenData::SetOutfitLevel(3, 0);
-    PersistenData::SetUsingOutfit(3);
+    PersistenData::SetOutfitLevel(*scene, 3, 0);
+    PersistenData::SetUsingOutfit(*scene, 3);
     shop->ShowShop();
     shop->ShowOutfit();
     ASSERT_GE(shop->currentListing.size(), 4u);
@@ -241,9 +241,9 @@ TEST_F(ShopScene, TabsListTheirCatalogueAndLightTheOpenTab) {
 }
 
 TEST_F(ShopScene, FreeCoinsWithoutAVideoPayNothing) {
-    PersistenData::SetCoin(10);
+    PersistenData::SetCoin(*scene, 10);
     shop->ShowShop();
     shop->WatchVideoGet250Coins();
     scene->RunFrames(2);
-    EXPECT_EQ(PersistenData::Coin(), 10);
+    EXPECT_EQ(PersistenData::Coin(*scene), 10);
 }

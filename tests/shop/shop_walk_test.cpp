@@ -43,9 +43,9 @@ std::vector<nlohmann::json> Named(const MatchReport& r, const char* name) {
 }  // namespace
 
 TEST(ShopWalk, FromTwentyThousandCoinsToARifleAtLevelFive) {
-    Prefs::SetCurrent(KeyValueStore::OpenInMemory());
-    PersistenData::SetCoin(20000);
     auto scene = std::make_unique<Scene>(4);
+    Prefs::Use(*scene, KeyValueStore::OpenInMemory());
+    PersistenData::SetCoin(*scene, 20000);
     UISystem::Install(*scene);
     Options o;
     o.headless = true;
@@ -67,14 +67,14 @@ TEST(ShopWalk, FromTwentyThousandCoinsToARifleAtLevelFive) {
 
     // The day's reward (100), the rifle (700), four coin upgrades from level 0 to 4
     // (700, 875, 1094, 1367), the video upgrade (no coins), the bandana (500), two heals.
-    EXPECT_EQ(PersistenData::Coin(), 20000 + 100 - 700 - (700 + 875 + 1094 + 1367) - 500 - 2 * 300);
-    EXPECT_EQ(PersistenData::GetWeaponLevel(3), 5);
-    EXPECT_EQ(PersistenData::UsingWeapon(), 3);
-    EXPECT_EQ(PersistenData::GetOutfitLevel(1), 0);
-    EXPECT_EQ(PersistenData::UsingOutfit(), 1);
+    EXPECT_EQ(PersistenData::Coin(*scene), 20000 + 100 - 700 - (700 + 875 + 1094 + 1367) - 500 - 2 * 300);
+    EXPECT_EQ(PersistenData::GetWeaponLevel(*scene, 3), 5);
+    EXPECT_EQ(PersistenData::UsingWeapon(*scene), 3);
+    EXPECT_EQ(PersistenData::GetOutfitLevel(*scene, 1), 0);
+    EXPECT_EQ(PersistenData::UsingOutfit(*scene), 1);
     // The two bought heals went into the match's stock at its start.
-    EXPECT_EQ(Prefs::Current().GetInt("PowerUpHeal", 0), 0);
-    EXPECT_EQ(PersistenData::HealPowerUps(), 5);
+    EXPECT_EQ(Prefs::Of(*scene).GetInt("PowerUpHeal", 0), 0);
+    EXPECT_EQ(PersistenData::HealPowerUps(*scene), 5);
 
     auto shop = Named(*report, "shop");
     std::vector<std::string> actions;
@@ -91,7 +91,7 @@ TEST(ShopWalk, FromTwentyThousandCoinsToARifleAtLevelFive) {
     EXPECT_EQ(eq[0]["id"], 3);
     EXPECT_EQ(eq[0]["level"], 5);
     EXPECT_EQ(eq[0]["source"], "choice");
-    CharacterInformation* player = Game::instance->Player();
+    CharacterInformation* player = Game::instance(*scene)->Player();
     ASSERT_NE(player, nullptr);
     Weapon* held = player->gameObject()->GetComponent<CharacterFighting>()->weapon.Get();
     ASSERT_NE(held, nullptr);
@@ -102,5 +102,4 @@ TEST(ShopWalk, FromTwentyThousandCoinsToARifleAtLevelFive) {
     EXPECT_EQ(heal->GetComponent<UILabel>()->GetText(), "x5");
 
     scene.reset();
-    Prefs::SetCurrent(nullptr);
 }

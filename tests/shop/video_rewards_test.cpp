@@ -17,7 +17,7 @@ namespace {
 struct Trial : AdsScene {
     IngameWeaponChoice* choice = nullptr;
     void PreGame() {
-        PersistenData::SetWeaponLevel(3, 1);  // something to choose, so the panel waits
+        PersistenData::SetWeaponLevel(*scene, 3, 1);  // something to choose, so the panel waits
         choice = scene->FindObjectOfType<IngameWeaponChoice>(true);
         ASSERT_NE(choice, nullptr);
         game->LoadGameplay(Game::GameplayMode::QUICK_PLAY, -1);
@@ -55,7 +55,7 @@ TEST_F(Trial, AWatchedVideoStartsTheMatchWithTheOfferedWeaponAtLevelTen) {
         }
     EXPECT_EQ(trials, 1u);
     // The trial does not stay: the stored level of the owned weapon is untouched.
-    EXPECT_EQ(PersistenData::GetWeaponLevel(3), 1);
+    EXPECT_EQ(PersistenData::GetWeaponLevel(*scene, 3), 1);
 }
 
 TEST_F(Trial, ASkippedVideoLeavesThePanelAsItWas) {
@@ -73,23 +73,23 @@ TEST_F(Trial, ASkippedVideoLeavesThePanelAsItWas) {
 TEST_F(AdsScene, WatchedFreeCoinsPayTwoHundredFifty) {
     auto* shop = scene->FindObjectOfType<ShopItemUI>(true);
     ASSERT_NE(shop, nullptr);
-    PersistenData::SetCoin(40);
+    PersistenData::SetCoin(*scene, 40);
     shop->ShowShop();
     Viewer(AdViewer::Watch);
     shop->WatchVideoGet250Coins();
     SitThroughAVideo();
-    EXPECT_EQ(PersistenData::Coin(), 290);
+    EXPECT_EQ(PersistenData::Coin(*scene), 290);
     Viewer(AdViewer::Skip);
     shop->WatchVideoGet250Coins();
     SitThroughAVideo();
-    EXPECT_EQ(PersistenData::Coin(), 290);
+    EXPECT_EQ(PersistenData::Coin(*scene), 290);
 }
 
 TEST_F(AdsScene, AMilestoneVideoUpgradesOnceWithoutCoins) {
     auto* shop = scene->FindObjectOfType<ShopItemUI>(true);
     ASSERT_NE(shop, nullptr);
-    PersistenData::SetWeaponLevel(3, 9);
-    PersistenData::SetCoin(0);  // a video alone pays for a milestone, even with no coins at all
+    PersistenData::SetWeaponLevel(*scene, 3, 9);
+    PersistenData::SetCoin(*scene, 0);  // a video alone pays for a milestone, even with no coins at all
     shop->ShowShop();
     shop->currentListing[3]->ClickItem();
     Viewer(AdViewer::Watch);
@@ -97,8 +97,8 @@ TEST_F(AdsScene, AMilestoneVideoUpgradesOnceWithoutCoins) {
     shop->UpgradeWeapon();  // a second tap while the first video plays buys nothing more
     SitThroughAVideo();
     SitThroughAVideo();
-    EXPECT_EQ(PersistenData::GetWeaponLevel(3), 10);
-    EXPECT_EQ(PersistenData::Coin(), 0);
+    EXPECT_EQ(PersistenData::GetWeaponLevel(*scene, 3), 10);
+    EXPECT_EQ(PersistenData::Coin(*scene), 0);
     EXPECT_EQ(shop->lbLevel->GetText(), "11");
     EXPECT_TRUE(shop->btnUpgrade->Children()[0]->activeSelf());  // back to coins at level 10
 }

@@ -46,8 +46,8 @@ TEST_F(Choice, WithNoOwnedWeaponPlayStartsAtOnce) {
 }
 
 TEST_F(Choice, ListsNoWeaponFirstThenOwnedWeaponsInPoolOrder) {
-    PersistenData::SetWeaponLevel(8, 2);
-    PersistenData::SetWeaponLevel(3, 5);
+    PersistenData::SetWeaponLevel(*scene, 8, 2);
+    PersistenData::SetWeaponLevel(*scene, 3, 5);
     Play();
     EXPECT_TRUE(choice->panelSelectWeapon->activeInHierarchy());
     EXPECT_TRUE(game->WaitingForTouch());
@@ -67,10 +67,10 @@ TEST_F(Choice, ListsNoWeaponFirstThenOwnedWeaponsInPoolOrder) {
 }
 
 TEST_F(Choice, TheChosenWeaponIsInTheHandsAtFight) {
-    PersistenData::SetWeaponLevel(3, 5);
+    PersistenData::SetWeaponLevel(*scene, 3, 5);
     Play();
     choice->currentListing[1]->ClickItem();
-    EXPECT_EQ(PersistenData::UsingWeapon(), 3);
+    EXPECT_EQ(PersistenData::UsingWeapon(*scene), 3);
     EXPECT_EQ(Frame(0), "khung_nho");
     EXPECT_EQ(Frame(1), "khung_nho_chon");
     choice->StartPlayGame();
@@ -91,12 +91,12 @@ TEST_F(Choice, TheChosenWeaponIsInTheHandsAtFight) {
 }
 
 TEST_F(Choice, NoWeaponClearsTheChoice) {
-    PersistenData::SetWeaponLevel(3, 0);
-    PersistenData::SetUsingWeapon(3);
+    PersistenData::SetWeaponLevel(*scene, 3, 0);
+    PersistenData::SetUsingWeapon(*scene, 3);
     Play();
     EXPECT_EQ(Frame(1), "khung_nho_chon");
     choice->currentListing[0]->ClickItem();
-    EXPECT_EQ(PersistenData::UsingWeapon(), -1);
+    EXPECT_EQ(PersistenData::UsingWeapon(*scene), -1);
     choice->StartPlayGame();
     scene->RunSeconds(3.0f);
     EXPECT_EQ(Held(), nullptr);
@@ -104,7 +104,7 @@ TEST_F(Choice, NoWeaponClearsTheChoice) {
 }
 
 TEST_F(Choice, TheFreeTrialWithoutAVideoChangesNothing) {
-    PersistenData::SetWeaponLevel(3, 0);
+    PersistenData::SetWeaponLevel(*scene, 3, 0);
     Play();
     ASSERT_NE(choice->showingFreeWeapon, nullptr);
     EXPECT_EQ(choice->sprWeapon->spriteName, choice->showingFreeWeapon->sprName);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <sstream>
 
+#include "platform/core/scene.h"
 #include "platform/store/prefs_cli.h"
 #include "store/store_fixture.h"
 
@@ -57,16 +58,15 @@ TEST(ResolveDataDir, FollowsCliThenEnvThenXdgThenHome) {
 
 using PrefsTest = StoreFixture;
 
-TEST_F(PrefsTest, CurrentFallsBackToMemoryWithOneWarning) {
-    Prefs::SetCurrent(nullptr);
-    Prefs::Current().SetInt("a", 1);
-    EXPECT_EQ(Prefs::Current().GetInt("a", 0), 1);
+TEST_F(PrefsTest, EachWorldFallsBackToMemoryWithOneWarning) {
+    auto scene = std::make_unique<Scene>();
+    Prefs::Of(*scene).SetInt("a", 1);
+    EXPECT_EQ(Prefs::Of(*scene).GetInt("a", 0), 1);
     EXPECT_EQ(LogCount(LogLevel::Warning), 1);
 
-    Prefs::SetCurrent(KeyValueStore::Open(Path(Prefs::kStoreFileName)));
-    EXPECT_FALSE(Prefs::Current().HasKey("a"));
-    Prefs::Current().SetInt("b", 2);
-    Prefs::SetCurrent(nullptr);
+    Prefs::Use(*scene, KeyValueStore::Open(Path(Prefs::kStoreFileName)));
+    EXPECT_FALSE(Prefs::Of(*scene).HasKey("a"));
+    Prefs::Of(*scene).SetInt("b", 2);
     EXPECT_EQ(KeyValueStore::Open(Path("store.db"))->GetInt("b", 0), 2);
     EXPECT_EQ(LogCount(LogLevel::Warning), 1);
 }

@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/core/game_object.h"
@@ -110,6 +111,16 @@ public:
     Component* SingleInstance(std::string_view type) const;
     void SetSingleInstance(std::string_view type, Component* c);
 
+    /// A plain single instance owned by this scene (the store, the day, event hubs): made
+    /// with T's default constructor on first use, destroyed after every object of the scene.
+    template <class T>
+    T& Owned() {
+        for (auto& [key, value] : owned_)
+            if (key == &OwnedKey<T>) return *static_cast<T*>(value.get());
+        owned_.emplace_back(&OwnedKey<T>, std::make_shared<T>());
+        return *static_cast<T*>(owned_.back().second.get());
+    }
+
     // Routines not owned by a component.
     RoutineScheduler& Routines() { return scheduler_; }
     RoutineHandle StartRoutine(Routine r) { return scheduler_.Start(std::move(r), nullptr); }
@@ -136,6 +147,11 @@ private:
     template <class Fn>
     void ForEachLive(Fn fn);
 
+    template <class T>
+    static constexpr char OwnedKey = 0;  // its address tells the types apart
+
+    // First, so that it outlives the objects whose teardown may still use it.
+    std::vector<std::pair<const void*, std::shared_ptr<void>>> owned_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
     std::vector<Component*> components_;

@@ -2,6 +2,8 @@
 
 #include <ctime>
 
+#include "platform/core/scene.h"
+
 namespace lb {
 
 namespace {
@@ -38,18 +40,20 @@ std::optional<LocalDate> ParseIsoDate(std::string_view text) {
 
 namespace Device {
 namespace {
-std::optional<LocalDate> g_override;
-}
+struct PinnedDay {
+    std::optional<LocalDate> day;
+};
+}  // namespace
 
-LocalDate Today() {
-    if (g_override) return *g_override;
+LocalDate Today(Scene& scene) {
+    if (const auto& pinned = scene.Owned<PinnedDay>().day) return *pinned;
     std::time_t now = std::time(nullptr);
     std::tm tm{};
     localtime_r(&now, &tm);
     return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
 }
 
-void SetTodayOverride(std::optional<LocalDate> d) { g_override = d; }
+void SetTodayOverride(Scene& scene, std::optional<LocalDate> d) { scene.Owned<PinnedDay>().day = d; }
 }  // namespace Device
 
 }  // namespace lb

@@ -1,10 +1,12 @@
-// The device's local calendar date. Tests and the --date option pin it.
+// The device's local calendar date. Tests and the --date option pin it, per scene.
 #pragma once
 
 #include <optional>
 #include <string_view>
 
 namespace lb {
+
+class Scene;
 
 struct LocalDate {
     int year = 1970, month = 1, day = 1;
@@ -18,9 +20,10 @@ bool IsCalendarDay(const LocalDate& d);
 std::optional<LocalDate> ParseIsoDate(std::string_view text);
 
 namespace Device {
-LocalDate Today();
-/// Replaces the clock's date until cleared with std::nullopt.
-void SetTodayOverride(std::optional<LocalDate> d);
+/// The scene's day: its pinned date, else the clock's.
+LocalDate Today(Scene& scene);
+/// Pins the scene's date until cleared with std::nullopt.
+void SetTodayOverride(Scene& scene, std::optional<LocalDate> d);
 }  // namespace Device
 
 }  // namespace lb

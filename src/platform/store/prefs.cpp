@@ -6,10 +6,14 @@
 #include <cstdlib>
 
 #include "platform/core/log.h"
+#include "platform/core/scene.h"
 
 namespace lb::Prefs {
 namespace {
-std::unique_ptr<KeyValueStore> g_current;
+struct SceneStore {
+    std::unique_ptr<KeyValueStore> owned;
+    KeyValueStore* store = nullptr;
+};
 
 std::string Env(const char* name) {
     const char* v = std::getenv(name);
@@ -17,15 +21,27 @@ std::string Env(const char* name) {
 }
 }  // namespace
 
-KeyValueStore& Current() {
-    if (!g_current) {
+KeyValueStore& Of(Scene& scene) {
+    SceneStore& slot = scene.Owned<SceneStore>();
+    if (!slot.store) {
         Log::Warn("prefs: no store was opened; settings and progress will not be saved this run");
-        g_current = KeyValueStore::OpenInMemory();
+        slot.owned = KeyValueStore::OpenInMemory();
+        slot.store = slot.owned.get();
     }
-    return *g_current;
+    return *slot.store;
 }
 
-void SetCurrent(std::unique_ptr<KeyValueStore> store) { g_current = std::move(store); }
+void Use(Scene& scene, std::unique_ptr<KeyValueStore> store) {
+    SceneStore& slot = scene.Owned<SceneStore>();
+    slot.owned = std::move(store);
+    slot.store = slot.owned.get();
+}
+
+void Use(Scene& scene, KeyValueStore& lent) {
+    SceneStore& slot = scene.Owned<SceneStore>();
+    slot.owned.reset();
+    slot.store = &lent;
+}
 
 std::string ResolveDataDir(const std::string& cliDataDir) {
     if (!cliDataDir.empty()) return cliDataDir;
