@@ -12,8 +12,7 @@ namespace lb {
 LB_REGISTER_COMPONENT(CameraShake);
 LB_REGISTER_COMPONENT(CameraShakeCaller);
 
-float CameraShake::shakeDuration = 0;
-float CameraShake::shakeAmount = CameraShake::kInitialAmount;
+CameraShake::Shared& CameraShake::Of(Scene& scene) { return scene.Owned<Shared>(); }
 
 namespace {
 Vec3 InsideUnitSphere(Random& rng) {
@@ -40,6 +39,7 @@ void CameraShake::OnEnable() {
 void CameraShake::Update() {
     if (!camTransform) return;
     const float dt = scene().time.DeltaTime();
+    auto& [shakeDuration, shakeAmount] = Of(scene());
     if (shakeDuration > 0) {
         camTransform->transform().SetLocalPosition(originalPos + InsideUnitSphere(scene().random) * shakeAmount);
         shakeDuration -= dt * decreaseFactor;
@@ -59,8 +59,9 @@ void CameraShakeCaller::Load(const ContentReader& r) {
 }
 
 void CameraShakeCaller::Start() {
-    CameraShake::shakeDuration = ProjectileShakeDuration;
-    CameraShake::shakeAmount = ProjectileShakeAmount;
+    CameraShake::Shared& shake = CameraShake::Of(scene());
+    shake.shakeDuration = ProjectileShakeDuration;
+    shake.shakeAmount = ProjectileShakeAmount;
 }
 
 }  // namespace lb

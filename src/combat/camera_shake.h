@@ -1,4 +1,4 @@
-// A simple timed jitter of an object's local position, shared by every instance,
+// A simple timed jitter of an object's local position, shared by every instance of a scene,
 // and the component that starts one when it starts (put on projectile templates).
 #pragma once
 
@@ -10,11 +10,13 @@ namespace lb {
 class CameraShake : public Component {
 public:
     LB_COMPONENT(CameraShake)
-    /// Time the jitter still runs, shared by all instances.
-    static float shakeDuration;
-    /// Jitter radius, shared by all instances.
-    static float shakeAmount;
     static constexpr float kInitialAmount = 0.7f;
+    /// The jitter every CameraShake of one scene plays.
+    struct Shared {
+        float shakeDuration = 0;  ///< time the jitter still runs
+        float shakeAmount = kInitialAmount;  ///< jitter radius
+    };
+    static Shared& Of(Scene& scene);
 
     GameObject* camTransform = nullptr;  ///< what is jittered; the own object by default
     float decreaseFactor = 1.0f;

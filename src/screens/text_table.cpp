@@ -1,5 +1,8 @@
 #include "screens/text_table.h"
 
+#include <mutex>
+#include <shared_mutex>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -84,11 +87,20 @@ TextTable TextTable::LoadFrom(const std::string& folder, const std::string& dir)
 }
 
 const TextTable& TextTable::Shared() {
-    // Read-only content, cached for the process like every other content file. Keyed by
-    // the content root, so a test that points the root elsewhere gets its own table.
-    static std::map<std::string, std::unique_ptr<TextTable>> cache;
-    auto& slot = cache[Content::Root()];
-    if (!slot) slot = std::make_unique<TextTable>(Load("text"));
+    // Read-only content, cached for the process like every other content file and shared
+    // by the worlds of all threads. Keyed by the content root, so a test that points the
+    // root elsewhere gets its own table.
+    static std::shared_mutex mutex;
+    static std::map<std::string, std::unique_ptr<TextTable>, std::less<>> cache;
+    const std::string& root = Content::Root();
+    {
+        std::shared_lock lock(mutex);
+        if (auto it = cache.find(root); it != cache.end()) return *it->second;
+    }
+    auto table = std::make_unique<TextTable>(Load("text"));
+    std::unique_lock lock(mutex);
+    auto& slot = cache[root];
+    if (!slot) slot = std::move(table);
     return *slot;
 }
 

@@ -237,23 +237,21 @@ TEST(CameraKick, OneControllerPerScene) {
 // The simple jitter
 
 TEST(CameraJitter, ACallerStartsAShortJitterThatReturnsToRest) {
-    CameraShake::shakeDuration = 0;
-    CameraShake::shakeAmount = 0;
     Scene s;
+    CameraShake::Of(s).shakeAmount = 0;
     GameObject* cam = s.CreateObject("Cam");
     cam->transform().SetLocalPosition({1, 2, 3});
     cam->AddComponent<CameraShake>();
     s.RunFrames(1);
     s.CreateObject("Shot")->AddComponent<CameraShakeCaller>();
     s.RunFrames(1);  // the caller starts: 0.08 s of jitter with radius 0.1, running down from there
-    EXPECT_NEAR(CameraShake::shakeDuration, 0.08f - 1.0f / 60, 1e-5f);
+    EXPECT_NEAR(CameraShake::Of(s).shakeDuration, 0.08f - 1.0f / 60, 1e-5f);
     Vec3 off = cam->transform().LocalPosition() - Vec3{1, 2, 3};
     EXPECT_GT(off.Magnitude(), 0);
     EXPECT_LE(off.Magnitude(), 0.1f + 1e-5f);
     s.RunSeconds(0.2f);
     EXPECT_EQ(cam->transform().LocalPosition(), (Vec3{1, 2, 3}));
-    EXPECT_FLOAT_EQ(CameraShake::shakeAmount, 0);
-    CameraShake::shakeAmount = CameraShake::kInitialAmount;
+    EXPECT_FLOAT_EQ(CameraShake::Of(s).shakeAmount, 0);
 }
 
 }  // namespace

@@ -10,7 +10,9 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <mutex>
 #include <set>
+#include <shared_mutex>
 #include <sstream>
 
 #include "platform/core/registry.h"
@@ -19,7 +21,11 @@
 namespace lb {
 
 namespace {
+// Read-only content shared by every world of the process. Files are read on first use
+// (the game checks them all before its worlds start), so lookups take the lock shared
+// and only a first read or a test's re-rooting takes it alone.
 struct Library {
+    std::shared_mutex mutex;
     std::string root;
     std::vector<std::string> overlays;
     std::map<std::string, std::unique_ptr<nlohmann::json>, std::less<>> json;
@@ -58,44 +64,76 @@ std::string Normalise(std::string_view path) {
 }
 }  // namespace
 
-void Content::SetRoot(std::string dir) {
-    Lib().root = std::move(dir);
-    ClearCache();
-}
-
-const std::string& Content::Root() {
-    if (Lib().root.empty()) Lib().root = DefaultRoot();
-    return Lib().root;
-}
-
-void Content::ClearCache() {
-    Lib().referenced.clear();
-    Lib().templates.clear();
-    Lib().json.clear();
-}
-
-void Content::PushOverlay(std::string dir) {
-    Lib().overlays.push_back(std::move(dir));
-    ClearCache();
-}
-
-void Content::PopOverlay() {
-    if (!Lib().overlays.empty()) Lib().overlays.pop_back();
-    ClearCache();
-}
-
 namespace {
-std::filesystem::path Locate(const std::string& key) {
-    const auto& ov = Lib().overlays;
-    for (auto it = ov.rbegin(); it != ov.rend(); ++it) {
+// The *Locked helpers expect the library's lock held alone.
+const std::string& RootLocked(Library& lib) {
+    if (lib.root.empty()) lib.root = DefaultRoot();
+    return lib.root;
+}
+
+void ClearLocked(Library& lib) {
+    lib.referenced.clear();
+    lib.templates.clear();
+    lib.json.clear();
+}
+
+std::filesystem::path Locate(Library& lib, const std::string& key) {
+    for (auto it = lib.overlays.rbegin(); it != lib.overlays.rend(); ++it) {
         auto p = std::filesystem::path(*it) / key;
         if (std::filesystem::exists(p)) return p;
     }
-    return std::filesystem::path(Content::Root()) / key;
+    return std::filesystem::path(RootLocked(lib)) / key;
+}
+
+/// Remembers a template handed out by a reference (shared lock for the common case: known).
+void NoteReferenced(const std::string& path) {
+    auto& lib = Lib();
+    {
+        std::shared_lock lock(lib.mutex);
+        if (lib.referenced.contains(path)) return;
+    }
+    std::unique_lock lock(lib.mutex);
+    lib.referenced.insert(path);
 }
 }  // namespace
 
-bool Content::Exists(std::string_view path) { return std::filesystem::exists(Locate(Normalise(path))); }
+void Content::SetRoot(std::string dir) {
+    std::unique_lock lock(Lib().mutex);
+    Lib().root = std::move(dir);
+    ClearLocked(Lib());
+}
+
+const std::string& Content::Root() {
+    auto& lib = Lib();
+    {
+        std::shared_lock lock(lib.mutex);
+        if (!lib.root.empty()) return lib.root;
+    }
+    std::unique_lock lock(lib.mutex);
+    return RootLocked(lib);
+}
+
+void Content::ClearCache() {
+    std::unique_lock lock(Lib().mutex);
+    ClearLocked(Lib());
+}
+
+void Content::PushOverlay(std::string dir) {
+    std::unique_lock lock(Lib().mutex);
+    Lib().overlays.push_back(std::move(dir));
+    ClearLocked(Lib());
+}
+
+void Content::PopOverlay() {
+    std::unique_lock lock(Lib().mutex);
+    if (!Lib().overlays.empty()) Lib().overlays.pop_back();
+    ClearLocked(Lib());
+}
+
+bool Content::Exists(std::string_view path) {
+    std::unique_lock lock(Lib().mutex);
+    return std::filesystem::exists(Locate(Lib(), Normalise(path)));
+}
 
 namespace {
 // Limits well above any real content; past them a file is a mistake, and the
@@ -108,7 +146,7 @@ std::string ReadFile(const std::string& key, const std::filesystem::path& full) 
     std::error_code ec;
     const auto status = std::filesystem::status(full, ec);
     if (ec || !std::filesystem::exists(status))
-        throw ContentError("content/" + key + ": file not found (content root " + Content::Root() + ")");
+        throw ContentError("content/" + key + ": file not found (content root " + Lib().root + ")");
     if (!std::filesystem::is_regular_file(status)) throw ContentError("content/" + key + ": not a file");
     const auto size = std::filesystem::file_size(full, ec);
     if (!ec && size > kMaxFileBytes)
@@ -144,9 +182,8 @@ nlohmann::json Content::ParseText(std::string_view text, const std::string& file
     }
 }
 
-const nlohmann::json& Content::Json(std::string_view path) {
-    std::string key = Normalise(path);
-    auto& lib = Lib();
+namespace {
+const nlohmann::json& JsonLocked(Library& lib, const std::string& key) {
     if (auto it = lib.json.find(key); it != lib.json.end()) return *it->second;
 
     if (auto it = std::find(lib.loading.begin(), lib.loading.end(), key); it != lib.loading.end()) {
@@ -160,10 +197,10 @@ const nlohmann::json& Content::Json(std::string_view path) {
     lib.loading.push_back(key);
     LoadingGuard guard{lib.loading};
 
-    nlohmann::json j = ParseText(ReadFile(key, Locate(key)), key);
+    nlohmann::json j = Content::ParseText(ReadFile(key, Locate(lib, key)), key);
     if (j.is_object() && j.contains("base")) {
         if (!j["base"].is_string()) throw ContentError("content/" + key + ": base: expected a template path");
-        nlohmann::json merged = Json(j["base"].get<std::string>());
+        nlohmann::json merged = JsonLocked(lib, Normalise(j["base"].get<std::string>()));
         j.erase("base");
         merged.merge_patch(j);
         j = std::move(merged);
@@ -172,8 +209,21 @@ const nlohmann::json& Content::Json(std::string_view path) {
     slot = std::make_unique<nlohmann::json>(std::move(j));
     return *slot;
 }
+}  // namespace
+
+const nlohmann::json& Content::Json(std::string_view path) {
+    std::string key = Normalise(path);
+    auto& lib = Lib();
+    {
+        std::shared_lock lock(lib.mutex);
+        if (auto it = lib.json.find(key); it != lib.json.end()) return *it->second;
+    }
+    std::unique_lock lock(lib.mutex);
+    return JsonLocked(lib, key);
+}
 
 std::vector<const Template*> Content::ReferencedTemplates() {
+    std::shared_lock lock(Lib().mutex);
     std::vector<const Template*> out;
     for (auto& [key, t] : Lib().templates)
         if (Lib().referenced.contains(key)) out.push_back(t.get());
@@ -183,8 +233,13 @@ std::vector<const Template*> Content::ReferencedTemplates() {
 const Template& Content::GetTemplate(std::string_view path) {
     std::string key = Normalise(path);
     auto& lib = Lib();
+    {
+        std::shared_lock lock(lib.mutex);
+        if (auto it = lib.templates.find(key); it != lib.templates.end()) return *it->second;
+    }
+    std::unique_lock lock(lib.mutex);
     if (auto it = lib.templates.find(key); it != lib.templates.end()) return *it->second;
-    const nlohmann::json& j = Json(key);
+    const nlohmann::json& j = JsonLocked(lib, key);
     if (!j.is_object()) throw ContentError("content/" + key + ": a template must be a JSON object");
     auto& slot = lib.templates[key];
     slot = std::make_unique<Template>(key, j);
@@ -510,7 +565,7 @@ const Template* ContentReader::TemplateRef(std::string_view key) const {
     std::string p = String(key);
     try {
         const Template* t = &Content::GetTemplate(p);
-        Lib().referenced.insert(t->Path());
+        NoteReferenced(t->Path());
         return t;
     } catch (const ContentError& e) {
         Fail(key, std::string("template '") + p + "': " + e.what());
@@ -522,7 +577,7 @@ std::vector<const Template*> ContentReader::TemplateList(std::string_view key) c
     for (auto& p : Strings(key)) {
         try {
             out.push_back(&Content::GetTemplate(p));
-            Lib().referenced.insert(out.back()->Path());
+            NoteReferenced(out.back()->Path());
         } catch (const ContentError& e) {
             Fail(key, std::string("template '") + p + "': " + e.what());
         }

@@ -1,5 +1,6 @@
 // Debug log with levels. Goes to stderr so that stdout stays free for
-// machine-readable output (probe results, prefs listings).
+// machine-readable output (probe results, prefs listings). The one output of the
+// process: safe to write from several worlds' threads, a line at a time.
 #pragma once
 
 #include <functional>
@@ -18,7 +19,10 @@ void Write(LogLevel level, std::string_view message);
 void SetLevel(LogLevel level);
 LogLevel GetLevel();
 /// Replaces the output (tests capture lines); an empty sink restores stderr.
+/// The sink is called with the log's lock held, so it must not log itself.
 void SetSink(Sink sink);
+/// Names the calling thread's lines ("job 2"), for runs with several worlds at once.
+void SetThreadTag(std::string tag);
 
 inline void Debug(std::string_view m) { Write(LogLevel::Debug, m); }
 inline void Info(std::string_view m) { Write(LogLevel::Info, m); }

@@ -1,5 +1,6 @@
 #include "platform/render/assets.h"
 
+#include <mutex>
 #include <set>
 #include <string>
 
@@ -16,8 +17,15 @@ const Sprite* Assets::FindSprite(std::string_view name) {
     if (name.empty()) return nullptr;
     const Sprite* s = Atlas().Find(name);
     if (!s) {
+        // Once per name for the whole process; worlds on several threads share the list.
+        static std::mutex mutex;
         static std::set<std::string, std::less<>> warned;
-        if (warned.insert(std::string(name)).second) Log::Warn(Log::Cat("atlas: no sprite named '", name, "'"));
+        bool first;
+        {
+            std::lock_guard lock(mutex);
+            first = warned.insert(std::string(name)).second;
+        }
+        if (first) Log::Warn(Log::Cat("atlas: no sprite named '", name, "'"));
     }
     return s;
 }

@@ -112,11 +112,11 @@ void ParticleEmitter::Load(const ContentReader& r) {
 }
 
 namespace {
-// Cosmetic randomness has its own stream so that effects never shift the game's draws.
-Random& EffectRandom() {
-    static Random rng(0xE77EC7u);
-    return rng;
-}
+// Cosmetic randomness has its own stream, one per scene, so that effects never shift the game's draws.
+struct EffectStream {
+    Random rng{0xE77EC7u};
+};
+Random& EffectRandom(Scene& scene) { return scene.Owned<EffectStream>().rng; }
 }  // namespace
 
 void ParticleEmitter::Awake() {
@@ -136,7 +136,7 @@ void ParticleEmitter::EmitAt(const Vec3& worldPos, int count) { Emit(worldPos, c
 
 void ParticleEmitter::Emit(const Vec3& worldPos, int count) {
     if (count <= 0) return;
-    Random& rng = EffectRandom();
+    Random& rng = EffectRandom(scene());
     const Quat rot = transform().Rotation();
     const Vec3 origin = transform().Position();
     for (int i = 0; i < count; ++i) {

@@ -6,6 +6,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
+#include "platform/core/scene.h"
 #include "platform/render/art/palette.h"
 
 namespace lb {
@@ -13,10 +14,10 @@ namespace lb {
 LB_REGISTER_COMPONENT(BlockRenderer);
 
 namespace {
-BlockRenderer::BoxSource& Source() {
-    static BlockRenderer::BoxSource source;
-    return source;
-}
+struct BoxSourceSlot {
+    BlockRenderer::BoxSource source;
+};
+BlockRenderer::BoxSource& Source(Scene& scene) { return scene.Owned<BoxSourceSlot>().source; }
 
 const std::map<std::string, BlockRenderer::Style>& Styles() {
     using art::Hex;
@@ -41,7 +42,7 @@ bool BlockRenderer::FindStyle(const std::string& name, Style& out) {
     return true;
 }
 
-void BlockRenderer::SetBoxSource(BoxSource source) { Source() = std::move(source); }
+void BlockRenderer::SetBoxSource(Scene& scene, BoxSource source) { Source(scene) = std::move(source); }
 
 void BlockRenderer::Load(const ContentReader& r) {
     style = r.String("style", style);
@@ -72,7 +73,7 @@ void BlockRenderer::Load(const ContentReader& r) {
 void BlockRenderer::Start() {
     if (look.rim.a == 0 && look.top.a == 0) FindStyle(style, look);
     if (sized_ || (size.y > 0 && size.z > 0)) return;
-    if (Source() && Source()(*gameObject(), center, size)) return;
+    if (const BoxSource& source = Source(scene()); source && source(*gameObject(), center, size)) return;
     Log::Warn(Log::Cat("scenery: block '", gameObject()->name, "' has no size and no box to take it from"));
 }
 

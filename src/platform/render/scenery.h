@@ -38,10 +38,10 @@ public:
     int sortingOrder = -100;
     bool visible = true;
 
-    /// Where blocks without their own size find their box (the physics layer's BoxCollider, wired
-    /// by the application). Returns false when the object has no box.
+    /// Where the scene's blocks without their own size find their box (the physics layer's
+    /// BoxCollider, wired by the application). Returns false when the object has no box.
     using BoxSource = std::function<bool(const GameObject&, Vec3& center, Vec3& size)>;
-    static void SetBoxSource(BoxSource source);
+    static void SetBoxSource(Scene& scene, BoxSource source);
 
     void Load(const ContentReader& r) override;
     void Start() override;

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <mutex>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -25,6 +26,7 @@ std::string FontPath(bool bold) {
 }  // namespace
 
 struct Fonts::Impl {
+    std::mutex mutex;  // SDL_ttf and the caches are not for two threads at once
     bool tried = false;
     bool ok = false;
     std::map<std::tuple<int, bool, int>, TTF_Font*> fonts;
@@ -77,7 +79,10 @@ Fonts& Fonts::Shared() {
     return fonts;
 }
 
-bool Fonts::Available() { return impl_->Init(); }
+bool Fonts::Available() {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->Init();
+}
 
 int Fonts::Utf8CharLength(std::string_view s) {
     if (s.empty()) return 0;
@@ -96,6 +101,7 @@ TextSize Fonts::Measure(std::string_view utf8, int pixelSize, bool bold) {
     key.reserve(utf8.size() + 8);
     key.append(std::to_string(pixelSize)).push_back(bold ? 'b' : 'r');
     key.append(utf8);
+    std::lock_guard lock(impl_->mutex);
     if (auto it = impl_->measured.find(key); it != impl_->measured.end()) return it->second;
     TextSize out;
     if (TTF_Font* f = impl_->Get(pixelSize, bold, 0)) {
@@ -113,15 +119,24 @@ TextSize Fonts::Measure(std::string_view utf8, int pixelSize, bool bold) {
 }
 
 int Fonts::LineSkip(int pixelSize, bool bold) {
+    std::lock_guard lock(impl_->mutex);
+    return LineSkipLocked(pixelSize, bold);
+}
+
+int Fonts::LineSkipLocked(int pixelSize, bool bold) {
     if (TTF_Font* f = impl_->Get(std::max(1, pixelSize), bold, 0)) return TTF_FontLineSkip(f);
     return static_cast<int>(pixelSize * 1.17f + 0.5f);
 }
 
 bool Fonts::HasGlyph(uint32_t codePoint, bool bold) {
+    std::lock_guard lock(impl_->mutex);
     TTF_Font* f = impl_->Get(16, bold, 0);
     return f && TTF_GlyphIsProvided32(f, codePoint) != 0;
 }
 
-void* Fonts::Handle(int pixelSize, bool bold, int outline) { return impl_->Get(std::max(1, pixelSize), bold, outline); }
+void* Fonts::Handle(int pixelSize, bool bold, int outline) {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->Get(std::max(1, pixelSize), bold, outline);
+}
 
 }  // namespace lb

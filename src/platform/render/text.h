@@ -17,7 +17,8 @@ struct TextSize {
 
 class Fonts {
 public:
-    /// The one font cache of the process (fonts are read-only data).
+    /// The one font cache of the process (fonts are read-only data). Measuring is safe from
+    /// several worlds' threads; a Handle's font is for the one thread that draws.
     static Fonts& Shared();
     ~Fonts();
 
@@ -37,6 +38,7 @@ public:
 
 private:
     Fonts();
+    int LineSkipLocked(int pixelSize, bool bold);
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -374,13 +374,15 @@ void UITouchArea::Load(const ContentReader& r) {
 }
 
 namespace {
-std::function<void(const std::string&)>& ClickHook() {
-    static std::function<void(const std::string&)> hook;
-    return hook;
-}
+struct ClickSound {
+    std::function<void(const std::string&)> hook;
+};
+std::function<void(const std::string&)>& ClickHook(Scene& scene) { return scene.Owned<ClickSound>().hook; }
 }  // namespace
 
-void UIButton::SetClickSoundHook(std::function<void(const std::string&)> hook) { ClickHook() = std::move(hook); }
+void UIButton::SetClickSoundHook(Scene& scene, std::function<void(const std::string&)> hook) {
+    ClickHook(scene) = std::move(hook);
+}
 
 void UIButton::Load(const ContentReader& r) {
     tweenTarget = r.ObjectAt("tweenTarget");
@@ -422,7 +424,8 @@ void UIButton::OnPress(bool pressed) {
 
 void UIButton::OnClick() {
     if (!isEnabled_) return;
-    if (!clickSound.empty() && ClickHook()) ClickHook()(clickSound);
+    if (!clickSound.empty())
+        if (const auto& hook = ClickHook(scene())) hook(clickSound);
     onClick.Invoke();
 }
 

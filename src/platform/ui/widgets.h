@@ -256,8 +256,8 @@ public:
     void SetEnabled(bool on);
     bool IsPressed() const { return pressed_; }
 
-    /// Plays a button's click sound; the audio layer installs it.
-    static void SetClickSoundHook(std::function<void(const std::string&)> hook);
+    /// Plays the scene's buttons' click sound; the audio layer installs it.
+    static void SetClickSoundHook(Scene& scene, std::function<void(const std::string&)> hook);
 
     void OnPress(bool pressed) override;
     void OnClick() override;
