@@ -61,14 +61,14 @@ BENCHMARK(BM_StartupBlocking)->UseManualTime()->Unit(benchmark::kMillisecond);
 // One 512-frame device block with every voice busy plus music.
 void BM_MixFullPool(benchmark::State& state) {
     // Distinct copies: starts of one clip in the same block would merge.
-    static const std::vector<AudioBuffer> shots(Mixer::kVoices, RenderClip("explosion"));
-    static const AudioBuffer music = RenderClip("music_menu");
+    static const std::vector<PcmClip> shots(Mixer::kVoices, PcmClip::From(RenderClip("explosion")));
+    static const PcmClip music = PcmClip::From(RenderClip("music_menu"));
     Mixer mixer;
     std::vector<float> out(512 * 2);
     mixer.PlayMusic(&music, 0.6f, true);
     for (auto _ : state) {
         if (mixer.ActiveVoices() < Mixer::kVoices)
-            for (const AudioBuffer& s : shots) mixer.Play(&s, 0.5f, 0.97f);
+            for (const PcmClip& s : shots) mixer.Play(&s, 0.5f, 0.97f);
         mixer.Mix(out.data(), 512);
         benchmark::DoNotOptimize(out.data());
     }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,17 +13,27 @@
 using namespace lb;
 
 namespace {
-// Rendering everything takes a moment; do it once for the whole file.
-const ClipBank& Bank() {
-    static const ClipBank bank(ClipBank::Mode::Eager);
-    return bank;
+// Rendering everything takes a moment; do it once for the whole file. These are
+// the float renders; the bank keeps 16-bit copies of them.
+const AudioBuffer& Clip(std::string_view name) {
+    static const std::map<std::string, AudioBuffer, std::less<>> renders = [] {
+        std::map<std::string, AudioBuffer, std::less<>> m;
+        for (const ClipInfo& c : ClipCatalog()) m.emplace(std::string(c.name), RenderClip(c.name));
+        return m;
+    }();
+    auto it = renders.find(name);
+    EXPECT_NE(it, renders.end()) << name;
+    static const AudioBuffer empty;
+    return it != renders.end() ? it->second : empty;
 }
 
-const AudioBuffer& Clip(std::string_view name) {
-    const AudioBuffer* b = Bank().Get(name);
-    EXPECT_NE(b, nullptr) << name;
-    static const AudioBuffer empty;
-    return b ? *b : empty;
+/// The largest difference between a 16-bit clip and the float render it came from.
+float WorstDifference(const PcmClip& pcm, const AudioBuffer& f) {
+    if (pcm.channels != f.channels || pcm.samples.size() != f.samples.size()) return 1e9f;
+    float worst = 0;
+    for (int i = 0; i < f.Frames(); ++i)
+        for (int c = 0; c < f.channels; ++c) worst = std::max(worst, std::fabs(pcm.At(i, c) - f.At(i, c)));
+    return worst;
 }
 
 double WindowRms(const AudioBuffer& b, int from, int frames) {
@@ -132,18 +143,38 @@ TEST(AudioClips, MusicLoopsJoinWithoutASeam) {
     }
 }
 
-TEST(AudioClips, BackgroundBankPublishesEverythingEventually) {
-    ClipBank bank(ClipBank::Mode::Background);
-    // Short effects are ready on return; the rest arrive when Get waits for them.
+TEST(AudioClips, EveryBankHoldsEachRenderToWithinHalfA16BitStep) {
+    // The bank keeps what was rendered, rounded to 16 bits: nothing shifted, cut or rescaled.
+    for (ClipBank::Mode mode : {ClipBank::Mode::Eager, ClipBank::Mode::Background, ClipBank::Mode::Deferred}) {
+        ClipBank bank(mode);
+        for (size_t i = 0; i < ClipCatalog().size(); ++i) {
+            SCOPED_TRACE(std::string(ClipCatalog()[i].name));
+            const PcmClip* b = bank.Get(static_cast<int>(i));  // waits for (and if need be starts) the worker
+            ASSERT_NE(b, nullptr);
+            EXPECT_LE(WorstDifference(*b, Clip(ClipCatalog()[i].name)), 0.5f * PcmClip::kScale + 1e-7f);
+        }
+        EXPECT_EQ(bank.Get(-1), nullptr);
+        EXPECT_EQ(bank.TryGet(static_cast<int>(ClipCatalog().size())), nullptr);
+    }
+}
+
+TEST(AudioClips, DeferredBankHasTheShortEffectsAtOnceAndTheMusicOnlyWhenAsked) {
+    ClipBank bank(ClipBank::Mode::Deferred);
     EXPECT_NE(bank.TryGet(ClipIndex("jump")), nullptr);
     EXPECT_NE(bank.TryGet(ClipIndex("ui_click")), nullptr);
-    for (size_t i = 0; i < ClipCatalog().size(); ++i) {
-        const AudioBuffer* b = bank.Get(static_cast<int>(i));
-        ASSERT_NE(b, nullptr);
-        EXPECT_TRUE(b->samples == Clip(ClipCatalog()[i].name).samples);
-    }
-    EXPECT_EQ(bank.Get(-1), nullptr);
-    EXPECT_EQ(bank.TryGet(static_cast<int>(ClipCatalog().size())), nullptr);
+    EXPECT_EQ(bank.TryGet(ClipIndex("music_fight_2")), nullptr) << "music must wait for StartWorker";
+    bank.StartWorker();
+    EXPECT_NE(bank.Get("music_fight_2"), nullptr);
+}
+
+TEST(AudioClips, SixteenBitCopyRoundsAndClamps) {
+    AudioBuffer f(2, 4);
+    f.samples = {0.0f, 1.0f, -1.0f, 0.5f, 1.5f, -2.0f, 0.25f * PcmClip::kScale, 0.75f * PcmClip::kScale};
+    const PcmClip c = PcmClip::From(f);
+    EXPECT_EQ(c.channels, 2);
+    EXPECT_EQ(c.Frames(), 4);
+    EXPECT_EQ(c.samples, (std::vector<int16_t>{0, 32767, -32767, 16384, 32767, -32767, 0, 1}));
+    EXPECT_FLOAT_EQ(c.At(0, 1), 1.0f);
 }
 
 TEST(AudioClips, WavWriterProducesAReadableFile) {

@@ -10,10 +10,11 @@
 using namespace lb;
 
 namespace {
-AudioBuffer Constant(float value, int frames, int channels = 1) {
+// Clips are 16-bit: expectations use what a clip holds (At), not the value asked for.
+PcmClip Constant(float value, int frames, int channels = 1) {
     AudioBuffer b(channels, frames);
     for (float& s : b.samples) s = value;
-    return b;
+    return PcmClip::From(b);
 }
 
 /// Mixes `frames` and returns the left channel of the last frame.
@@ -26,13 +27,13 @@ float MixAndSample(Mixer& m, int frames = 1024) {
 
 TEST(Mixer, StealsTheOldestVoiceWhenThePoolIsFull) {
     // Each clip holds a distinct level, so the output tells which are sounding.
-    std::vector<AudioBuffer> clips;
+    std::vector<PcmClip> clips;
     for (int i = 0; i <= Mixer::kVoices; ++i) clips.push_back(Constant(1e-3f * (i + 1), kAudioRate * 4));
     Mixer m;
     float expectedAll = 0;
     for (int i = 0; i < Mixer::kVoices; ++i) {
         m.Play(&clips[i], 1.0f);
-        expectedAll += clips[i].samples[0];
+        expectedAll += clips[i].At(0, 0);
     }
     EXPECT_NEAR(MixAndSample(m), expectedAll, 1e-4f);
     EXPECT_EQ(m.ActiveVoices(), Mixer::kVoices);
@@ -42,12 +43,12 @@ TEST(Mixer, StealsTheOldestVoiceWhenThePoolIsFull) {
     EXPECT_EQ(m.ActiveVoices(), Mixer::kVoices);
     EXPECT_EQ(m.Steals(), 1u);
     // After the short declick fade, clip 0 (the oldest) is gone and the new one sounds.
-    EXPECT_NEAR(MixAndSample(m), expectedAll - clips[0].samples[0] + clips[Mixer::kVoices].samples[0], 1e-4f);
+    EXPECT_NEAR(MixAndSample(m), expectedAll - clips[0].At(0, 0) + clips[Mixer::kVoices].At(0, 0), 1e-4f);
 }
 
 TEST(Mixer, SurvivesAFloodOfOverlappingPlays) {
     const ClipBank bank(ClipBank::Mode::Background);
-    std::vector<const AudioBuffer*> clips;
+    std::vector<const PcmClip*> clips;
     for (const char* name : {"explosion", "shot_multiple", "hit", "punch_hit", "jump", "ui_click"})
         clips.push_back(bank.Get(name));
     Mixer m;
@@ -69,19 +70,19 @@ TEST(Mixer, SurvivesAFloodOfOverlappingPlays) {
 }
 
 TEST(Mixer, MergesStartsOfOneClipInTheSameInstant) {
-    const AudioBuffer clip = Constant(0.01f, kAudioRate);
+    const PcmClip clip = Constant(0.01f, kAudioRate);
     Mixer m;
     m.Play(&clip, 0.5f);
     for (int i = 0; i < 9; ++i) m.Play(&clip, 1.0f);
     EXPECT_EQ(m.ActiveVoices(), 1);
-    EXPECT_NEAR(MixAndSample(m), 0.01f, 1e-5f);  // the loudest request wins, nothing stacks
+    EXPECT_NEAR(MixAndSample(m), clip.At(0, 0), 1e-6f);  // the loudest request wins, nothing stacks
     m.Play(&clip, 1.0f);  // a block later it is a new sound again
     EXPECT_EQ(m.ActiveVoices(), 2);
 }
 
 TEST(Mixer, VolumesScaleTheOutput) {
-    const AudioBuffer sfx = Constant(0.1f, kAudioRate * 2);
-    const AudioBuffer music = Constant(0.05f, kAudioRate * 2, 2);
+    const PcmClip sfx = Constant(0.1f, kAudioRate * 2);
+    const PcmClip music = Constant(0.05f, kAudioRate * 2, 2);
     struct Case {
         float master, sfxVol, musicVol, voice;
     };
@@ -92,14 +93,14 @@ TEST(Mixer, VolumesScaleTheOutput) {
         m.Play(&sfx, c.voice);
         m.PlayMusic(&music, 1.0f, true);
         MixAndSample(m);  // gain changes ramp in over one block
-        const float expected = c.master * (0.1f * c.sfxVol * c.voice + 0.05f * c.musicVol);
+        const float expected = c.master * (sfx.At(0, 0) * c.sfxVol * c.voice + music.At(0, 0) * c.musicVol);
         EXPECT_NEAR(MixAndSample(m), expected, 1e-5f)
             << "master " << c.master << " sfx " << c.sfxVol << " music " << c.musicVol << " voice " << c.voice;
     }
 }
 
 TEST(Mixer, VolumeChangesRampInsteadOfJumping) {
-    const AudioBuffer sfx = Constant(0.2f, kAudioRate);
+    const PcmClip sfx = Constant(0.2f, kAudioRate);
     Mixer m;
     m.Play(&sfx, 1.0f);
     MixAndSample(m);
@@ -111,7 +112,7 @@ TEST(Mixer, VolumeChangesRampInsteadOfJumping) {
 }
 
 TEST(Mixer, PitchChangesThePlaybackRate) {
-    const AudioBuffer clip = Constant(0.1f, 1000);
+    const PcmClip clip = Constant(0.1f, 1000);
     for (float pitch : {0.5f, 1.0f, 2.0f}) {
         Mixer m;
         m.Play(&clip, 1.0f, pitch);
@@ -125,8 +126,9 @@ TEST(Mixer, PitchChangesThePlaybackRate) {
 }
 
 TEST(Mixer, MusicLoopsPlaysOnceOrStops) {
-    AudioBuffer loop(2, 1000);
-    for (int i = 0; i < 1000; ++i) loop.At(i, 0) = loop.At(i, 1) = 0.001f * (i % 100) + 0.1f;
+    AudioBuffer ramp(2, 1000);
+    for (int i = 0; i < 1000; ++i) ramp.At(i, 0) = ramp.At(i, 1) = 0.001f * (i % 100) + 0.1f;
+    const PcmClip loop = PcmClip::From(ramp);
     {
         Mixer m;
         m.PlayMusic(&loop, 1.0f, true);
@@ -145,7 +147,7 @@ TEST(Mixer, MusicLoopsPlaysOnceOrStops) {
         EXPECT_EQ(MixAndSample(m, 100), 0.0f);
     }
     {
-        const AudioBuffer steady = Constant(0.2f, 1000, 2);
+        const PcmClip steady = Constant(0.2f, 1000, 2);
         Mixer m;
         m.PlayMusic(&steady, 1.0f, true);
         MixAndSample(m, 512);
@@ -159,7 +161,7 @@ TEST(Mixer, MusicLoopsPlaysOnceOrStops) {
 }
 
 TEST(Mixer, SwitchingMusicCrossfades) {
-    const AudioBuffer a = Constant(0.2f, kAudioRate * 2, 2), b = Constant(-0.2f, kAudioRate * 2, 2);
+    const PcmClip a = Constant(0.2f, kAudioRate * 2, 2), b = Constant(-0.2f, kAudioRate * 2, 2);
     Mixer m;
     m.PlayMusic(&a, 1.0f, true);
     MixAndSample(m);
@@ -168,5 +170,5 @@ TEST(Mixer, SwitchingMusicCrossfades) {
     m.Mix(out.data(), kAudioRate);
     for (int i = 1; i < kAudioRate; ++i) ASSERT_LE(std::fabs(out[2 * i] - out[2 * (i - 1)]), 0.001f) << i;
     EXPECT_NEAR(out[0], 0.2f, 0.01f);
-    EXPECT_NEAR(out[2 * (kAudioRate - 1)], -0.2f, 1e-5f);
+    EXPECT_NEAR(out[2 * (kAudioRate - 1)], b.At(0, 0), 1e-6f);
 }

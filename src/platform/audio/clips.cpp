@@ -134,7 +134,8 @@ void ClipBank::RenderStage(int stage) const {
     for (size_t i = 0; i < entries.size() && i < kMaxClips; ++i) {
         if (entries[i].stage != stage) continue;
         if (stage != kNow && stopping_.load()) return;
-        storage_[i] = std::make_unique<AudioBuffer>(entries[i].render());
+        // The float render is dropped as soon as its 16-bit copy exists.
+        storage_[i] = std::make_unique<PcmClip>(PcmClip::From(entries[i].render()));
         {
             std::lock_guard lock(mu_);
             ready_[i].store(storage_[i].get(), std::memory_order_release);
@@ -150,14 +151,14 @@ void ClipBank::RenderDeferred() const {
     deferredMs_.store(MillisSince(start));
 }
 
-const AudioBuffer* ClipBank::TryGet(int index) const {
+const PcmClip* ClipBank::TryGet(int index) const {
     if (index < 0 || index >= static_cast<int>(std::min<size_t>(Entries().size(), kMaxClips))) return nullptr;
     return ready_[index].load(std::memory_order_acquire);
 }
 
-const AudioBuffer* ClipBank::Get(int index) const {
+const PcmClip* ClipBank::Get(int index) const {
     if (index < 0 || index >= static_cast<int>(std::min<size_t>(Entries().size(), kMaxClips))) return nullptr;
-    if (const AudioBuffer* b = TryGet(index)) return b;
+    if (const PcmClip* b = TryGet(index)) return b;
     StartWorker();
     std::unique_lock lock(mu_);
     cv_.wait(lock, [&] { return ready_[index].load(std::memory_order_acquire) != nullptr; });

@@ -1,5 +1,6 @@
 // The game's named clips: what exists, how loud each sits in the mix, and the
-// synthesized sample data (rendered once, kept for the life of the bank).
+// synthesized sample data (rendered once in float, kept as 16-bit for the life
+// of the bank).
 #pragma once
 
 #include <array>
@@ -12,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/audio/pcm_clip.h"
 #include "platform/audio/synth.h"
 
 namespace lb {
@@ -62,10 +64,10 @@ public:
 
     /// The rendered clip, waiting for the worker if it has not got there yet.
     /// nullptr for an unknown index.
-    const AudioBuffer* Get(int index) const;
-    const AudioBuffer* Get(std::string_view name) const { return Get(ClipIndex(name)); }
+    const PcmClip* Get(int index) const;
+    const PcmClip* Get(std::string_view name) const { return Get(ClipIndex(name)); }
     /// Non-blocking (safe on the audio thread): nullptr while still rendering.
-    const AudioBuffer* TryGet(int index) const;
+    const PcmClip* TryGet(int index) const;
     /// Starts rendering the stingers and music (once; nothing in the other modes).
     void StartWorker() const;
 
@@ -79,8 +81,8 @@ private:
     void RenderStage(int stage) const;
     void RenderDeferred() const;
 
-    mutable std::array<std::unique_ptr<AudioBuffer>, kMaxClips> storage_;
-    mutable std::array<std::atomic<const AudioBuffer*>, kMaxClips> ready_{};
+    mutable std::array<std::unique_ptr<PcmClip>, kMaxClips> storage_;
+    mutable std::array<std::atomic<const PcmClip*>, kMaxClips> ready_{};
     double nowMs_ = 0;
     mutable std::atomic<double> deferredMs_{0};
     std::atomic<bool> stopping_{false};

@@ -17,7 +17,7 @@ constexpr float kStopSeconds = 0.05f;
 
 Mixer::Mixer() = default;
 
-void Mixer::Play(const AudioBuffer* clip, float gain, float pitch) {
+void Mixer::Play(const PcmClip* clip, float gain, float pitch) {
     if (!clip || clip->Frames() == 0 || gain <= 0.0f) return;
     for (Voice& v : voices_)
         if (v.clip == clip && clock_ - v.startedAt < kMergeFrames && v.fadeLeft == 0) {
@@ -44,7 +44,7 @@ void Mixer::Play(const AudioBuffer* clip, float gain, float pitch) {
     *slot = Voice{clip, 0.0, std::clamp(static_cast<double>(pitch), 0.25, 4.0), gain, ++serial_, clock_, 0};
 }
 
-void Mixer::PlayMusic(const AudioBuffer* clip, float gain, bool loop) {
+void Mixer::PlayMusic(const PcmClip* clip, float gain, bool loop) {
     if (!clip || clip->Frames() == 0) return;
     const float frames = kCrossfadeSeconds * kAudioRate;
     MusicVoice& cur = music_[0];
@@ -78,16 +78,16 @@ int Mixer::ActiveVoices() const {
 }
 
 bool Mixer::MixVoice(Voice& v, float* out, int frames, float busFrom, float busTo) {
-    const AudioBuffer& c = *v.clip;
+    const PcmClip& c = *v.clip;
     const int n = c.Frames();
-    const float* s = c.samples.data();
+    const int16_t* s = c.samples.data();
     const bool stereo = c.channels == 2;
     const float inv = 1.0f / static_cast<float>(frames);
     for (int i = 0; i < frames; ++i) {
         const int idx = static_cast<int>(v.pos);
         if (idx >= n) return false;
         const float frac = static_cast<float>(v.pos - idx);
-        float g = v.gain * (busFrom + (busTo - busFrom) * (i + 1) * inv);
+        float g = v.gain * (busFrom + (busTo - busFrom) * (i + 1) * inv) * PcmClip::kScale;
         if (v.fadeLeft > 0) {
             g *= static_cast<float>(v.fadeLeft) / kFadeFrames;
             if (--v.fadeLeft == 0) return false;
@@ -95,11 +95,12 @@ bool Mixer::MixVoice(Voice& v, float* out, int frames, float busFrom, float busT
         const bool hasNext = idx + 1 < n;
         if (stereo) {
             float l0 = s[2 * idx], r0 = s[2 * idx + 1];
-            float l1 = hasNext ? s[2 * idx + 2] : 0.0f, r1 = hasNext ? s[2 * idx + 3] : 0.0f;
+            float l1 = hasNext ? static_cast<float>(s[2 * idx + 2]) : 0.0f;
+            float r1 = hasNext ? static_cast<float>(s[2 * idx + 3]) : 0.0f;
             out[2 * i] += (l0 + (l1 - l0) * frac) * g;
             out[2 * i + 1] += (r0 + (r1 - r0) * frac) * g;
         } else {
-            float a = s[idx], b = hasNext ? s[idx + 1] : 0.0f;
+            float a = s[idx], b = hasNext ? static_cast<float>(s[idx + 1]) : 0.0f;
             float m = (a + (b - a) * frac) * g;
             out[2 * i] += m;
             out[2 * i + 1] += m;
@@ -110,10 +111,10 @@ bool Mixer::MixVoice(Voice& v, float* out, int frames, float busFrom, float busT
 }
 
 bool Mixer::MixMusic(MusicVoice& m, float* out, int frames) {
-    const AudioBuffer& c = *m.clip;
+    const PcmClip& c = *m.clip;
     const int n = c.Frames();
     const int ch = c.channels;
-    const float* s = c.samples.data();
+    const int16_t* s = c.samples.data();
     const float busFrom = musicNow_, busTo = musicBus_;
     const float inv = 1.0f / static_cast<float>(frames);
     int idx = static_cast<int>(m.pos);
@@ -125,7 +126,7 @@ bool Mixer::MixMusic(MusicVoice& m, float* out, int frames) {
         if (m.level < m.target) m.level = std::min(m.target, m.level + m.rate);
         else if (m.level > m.target) m.level = std::max(m.target, m.level - m.rate);
         if (m.level <= 0.0f && m.target <= 0.0f) return false;
-        const float g = m.gain * m.level * (busFrom + (busTo - busFrom) * (i + 1) * inv);
+        const float g = m.gain * m.level * (busFrom + (busTo - busFrom) * (i + 1) * inv) * PcmClip::kScale;
         const float l = s[idx * ch], r = s[idx * ch + (ch - 1)];
         out[2 * i] += l * g;
         out[2 * i + 1] += r * g;

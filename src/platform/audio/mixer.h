@@ -1,5 +1,5 @@
 // Device-independent software mixer: a fixed pool of one-shot voices plus a
-// music player, summed to interleaved stereo float. Not thread-safe by itself:
+// music player, summed to interleaved stereo float from 16-bit clips. Not thread-safe by itself:
 // the SDL backend calls it under the audio device lock, tests call it directly.
 #pragma once
 
@@ -7,7 +7,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "platform/audio/synth.h"
+#include "platform/audio/pcm_clip.h"
 
 namespace lb {
 
@@ -21,9 +21,9 @@ public:
     /// With every voice busy the oldest is stolen (faded out over a few ms).
     /// A second start of the same clip within a few milliseconds is merged
     /// into the first: ten pellets landing in one frame are one hit, not ten.
-    void Play(const AudioBuffer* clip, float gain, float pitch = 1.0f);
+    void Play(const PcmClip* clip, float gain, float pitch = 1.0f);
     /// Starts music, crossfading from whatever was playing.
-    void PlayMusic(const AudioBuffer* clip, float gain, bool loop);
+    void PlayMusic(const PcmClip* clip, float gain, bool loop);
     /// Fades the music out quickly (no click).
     void StopMusic();
     /// True while music is audible (a non-looping clip ends by itself).
@@ -41,7 +41,7 @@ public:
 
 private:
     struct Voice {
-        const AudioBuffer* clip = nullptr;
+        const PcmClip* clip = nullptr;
         double pos = 0;
         double step = 1;
         float gain = 0;
@@ -50,7 +50,7 @@ private:
         int fadeLeft = 0;      // >0: fading out over kFadeFrames
     };
     struct MusicVoice {
-        const AudioBuffer* clip = nullptr;
+        const PcmClip* clip = nullptr;
         double pos = 0;
         bool loop = true;
         float gain = 0;

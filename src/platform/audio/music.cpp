@@ -309,6 +309,7 @@ public:
             int midi = NoteNumber(name);
             if (midi >= 0) Place(t, inst, midi, len, step, gain, pan);
         });
+        ForgetNotes();
     }
 
     /// One chord per bar (cycled), struck on the rhythm's 'X'/'x' tokens.
@@ -332,6 +333,7 @@ public:
             }
             Add(t, it->second, Frame(step), gain * Velocity(v[0]), 0.0f);
         });
+        ForgetNotes();
     }
 
     /// Bass from one root per bar: 'R' root, 'O' octave up, '5' fifth, '-' hold.
@@ -342,6 +344,7 @@ public:
             int midi = v[0] == 'O' ? root + 12 : v[0] == '5' ? root + 7 : root;
             Place(t, inst, midi, len, step, gain, 0.0f);
         });
+        ForgetNotes();
     }
 
     /// Arpeggio over each bar's chord: token k plays chord tone k, counting up
@@ -358,11 +361,15 @@ public:
             int midi = c[k % n] + 12 * (k / n) + transpose;
             Place(t, inst, midi, len, step, gain * (step % 4 == 0 ? 1.0f : 0.8f), pan);
         });
+        ForgetNotes();
     }
 
     /// Runs the shared delay and reverb and masters the finished loop.
     AudioBuffer Mixdown(float delaySteps, float delayFeedback, float room) {
         AudioBuffer& master = dry_;
+        // Every part is placed, so the ducking envelope can go, and each send bus goes
+        // as soon as its effect has run.
+        std::vector<float>().swap(duck_);
 
         // Ping-pong delay; its echoes also feed the reverb a little.
         const size_t dlen = static_cast<size_t>(std::lround(delaySteps * stepFrames_));
@@ -380,6 +387,7 @@ public:
                 revIn_[i] += 0.15f * (yl + yr);
             }
         });
+        std::vector<float>().swap(delIn_);
 
         Reverb rv(room, 0.45f, 1.0f);
         Biquad revHp(Biquad::Type::Highpass, 250.0f, 0.7f);  // keep the low end dry and tight
@@ -391,6 +399,7 @@ public:
                 master.At(i, 1) += r;
             }
         });
+        std::vector<float>().swap(revIn_);
 
         if (straight_) {
             AudioBuffer second(2, loop_);
@@ -424,6 +433,14 @@ private:
             while (len < n && tok[(s + len) % n] == "-") ++len;
             f(s, len, v);
         }
+    }
+
+    /// A part's notes are placed once it is written: keeping them for the rest of the
+    /// song would only add to the render's peak memory (instruments hold no state, so
+    /// a later part that wants the same note renders it alike).
+    void ForgetNotes() {
+        cache_.clear();
+        chordCache_.clear();
     }
 
     int GateFrames(int lenSteps) const { return static_cast<int>(std::lround(lenSteps * stepFrames_ * 0.92)); }

@@ -1,5 +1,5 @@
 // SDL backend: our own callback mixer on SDL_OpenAudioDevice rather than
-// SDL2_mixer chunks. The clips already exist as float PCM in memory, and the
+// SDL2_mixer chunks. The clips already exist as PCM in memory, and the
 // mixer needs things SDL2_mixer does not do for us: oldest-voice stealing with
 // a declick fade, merging of simultaneous starts, per-play pitch variation,
 // crossfaded music and a master limiter. It also keeps the mixer a plain
@@ -89,7 +89,7 @@ public:
         const ClipInfo& info = ClipCatalog()[idx];
         const float gain = std::clamp(volume, 0.0f, 1.0f) * info.gain;
         const float pitch = 1.0f + info.pitchJitter * rng_.Bipolar();
-        const AudioBuffer* buf = bank_->TryGet(idx);
+        const PcmClip* buf = bank_->TryGet(idx);
         DeviceLock lock(dev_);
         if (buf) {
             mixer_.Play(buf, gain, pitch);
@@ -108,7 +108,7 @@ public:
         }
         if (music_ == loop && IsMusicPlaying()) return;
         const float gain = std::clamp(volume, 0.0f, 1.0f) * info.gain;
-        const AudioBuffer* buf = bank_->TryGet(idx);
+        const PcmClip* buf = bank_->TryGet(idx);
         DeviceLock lock(dev_);
         music_ = std::string(loop);
         if (buf) {
@@ -162,13 +162,13 @@ private:
     /// Audio thread, device locked: starts queued clips whose rendering finished.
     void StartPending() {
         if (pendingMusic_ >= 0)
-            if (const AudioBuffer* b = bank_->TryGet(pendingMusic_)) {
+            if (const PcmClip* b = bank_->TryGet(pendingMusic_)) {
                 mixer_.PlayMusic(b, pendingMusicGain_, pendingMusicLoop_);
                 pendingMusic_ = -1;
             }
         int kept = 0;
         for (int i = 0; i < pendingShots_; ++i) {
-            if (const AudioBuffer* b = bank_->TryGet(shots_[i].index)) mixer_.Play(b, shots_[i].gain, shots_[i].pitch);
+            if (const PcmClip* b = bank_->TryGet(shots_[i].index)) mixer_.Play(b, shots_[i].gain, shots_[i].pitch);
             else shots_[kept++] = shots_[i];
         }
         pendingShots_ = kept;
