@@ -38,6 +38,69 @@ TEST(Transform, WorldAndLocalThroughParents) {
     EXPECT_EQ(s.Roots().size(), 2u);
 }
 
+namespace {
+// World values by walking up the parents from the local ones, as the transform
+// computed them before it kept a cache; the cached values must match bit for bit.
+struct WorldPose {
+    Vec3 p;
+    Quat q;
+    Vec3 s;
+};
+WorldPose Walk(const GameObject* g) {
+    const Transform& t = g->transform();
+    if (!g->Parent()) return {t.LocalPosition(), t.LocalRotation(), t.LocalScale()};
+    const WorldPose up = Walk(g->Parent());
+    return {up.p + up.q * Vec3::Scale(t.LocalPosition(), up.s), up.q * t.LocalRotation(),
+            Vec3::Scale(up.s, t.LocalScale())};
+}
+}  // namespace
+
+// Random edits of a small tree (every setter, re-parenting either way, moves at
+// every depth), with reads in between that leave parts of the tree cached: a
+// stale cache anywhere shows up as a world value that differs from the walk.
+TEST(Transform, CachedWorldValuesFollowEveryChange) {
+    Scene s;
+    Random rnd(7);
+    std::vector<GameObject*> objs{s.CreateObject("a")};
+    for (int i = 1; i < 7; ++i) objs.push_back(s.CreateObject("n" + std::to_string(i), objs[rnd.Range(0, i)]));
+    auto anyVec = [&] { return Vec3{rnd.Range(-3.0f, 3.0f), rnd.Range(-3.0f, 3.0f), rnd.Range(-3.0f, 3.0f)}; };
+    auto anyRot = [&] { return Quat::Euler(rnd.Range(0.0f, 360.0f), rnd.Range(0.0f, 360.0f), rnd.Range(0.0f, 360.0f)); };
+    for (int step = 0; step < 2000; ++step) {
+        GameObject* g = objs[rnd.Range(0, static_cast<int>(objs.size()))];
+        Transform& t = g->transform();
+        const int op = rnd.Range(0, 10);
+        switch (op) {
+            case 0: t.SetLocalPosition(anyVec()); break;
+            case 1: t.SetLocalRotation(anyRot()); break;
+            case 2: t.SetLocalScale({rnd.Range(0.5f, 2.0f), rnd.Range(0.5f, 2.0f), 1}); break;
+            case 3: t.SetPosition(anyVec()); break;
+            case 4: t.SetRotation(anyRot()); break;
+            case 5: t.SetPositionAndRotation(anyVec(), anyRot()); break;
+            case 6:
+            case 7: {
+                GameObject* p = objs[rnd.Range(0, static_cast<int>(objs.size()))];
+                g->SetParent(rnd.Range(0, 4) == 0 ? nullptr : p, op == 6);
+                break;
+            }
+            default: {
+                // Reads one object, which caches it and its parents only.
+                GameObject* r = objs[rnd.Range(0, static_cast<int>(objs.size()))];
+                (void)r->transform().Position();
+                break;
+            }
+        }
+        // Checking reads (and so caches) every object: most steps skip it, so edits
+        // pile up on trees that are partly cached and partly stale.
+        if (rnd.Range(0, 4) != 0) continue;
+        for (const GameObject* o : objs) {
+            const WorldPose want = Walk(o);
+            ASSERT_EQ(o->transform().Position(), want.p) << "step " << step << " op " << op << " " << o->name;
+            ASSERT_EQ(o->transform().Rotation(), want.q) << "step " << step << " op " << op << " " << o->name;
+            ASSERT_EQ(o->transform().LossyScale(), want.s) << "step " << step << " op " << op << " " << o->name;
+        }
+    }
+}
+
 TEST(Transform, LookAtWithUpHint) {
     Scene s;
     auto* g = s.CreateObject("cam");

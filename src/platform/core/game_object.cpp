@@ -51,6 +51,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     if (old) std::erase(old->children_, this);
     parent_ = parent;
     if (parent) parent->children_.push_back(this);
+    transform_.ParentChanged();
     if (worldPositionStays) transform_.SetPositionAndRotation(wp, wr);
     scene_->OnParentChanged(this, old);
     bool was = activeInHierarchy_;

@@ -9,19 +9,25 @@ Transform* Transform::Parent() const {
     return p ? &p->transform() : nullptr;
 }
 
-Vec3 Transform::Position() const {
-    const Transform* p = Parent();
-    return p ? p->TransformPoint(localPosition_) : localPosition_;
+void Transform::MarkTreeStale() {
+    worldStale_ = true;
+    for (GameObject* c : owner_->Children()) c->transform().MarkWorldStale();
 }
 
-Quat Transform::Rotation() const {
-    const Transform* p = Parent();
-    return p ? p->Rotation() * localRotation_ : localRotation_;
-}
-
-Vec3 Transform::LossyScale() const {
-    const Transform* p = Parent();
-    return p ? Vec3::Scale(p->LossyScale(), localScale_) : localScale_;
+void Transform::RefreshWorld() const {
+    if (const Transform* p = Parent()) {
+        const Vec3 pp = p->Position();
+        const Quat pr = p->Rotation();
+        const Vec3 ps = p->LossyScale();
+        worldPosition_ = pp + pr * Vec3::Scale(localPosition_, ps);
+        worldRotation_ = pr * localRotation_;
+        worldScale_ = Vec3::Scale(ps, localScale_);
+    } else {
+        worldPosition_ = localPosition_;
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+    }
+    worldStale_ = false;
 }
 
 Vec3 Transform::TransformPoint(const Vec3& local) const {
@@ -59,7 +65,7 @@ void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
         localPosition_ = {d.x / safe(ps.x), d.y / safe(ps.y), d.z / safe(ps.z)};
         localRotation_ = (pr.Inverse() * q).Normalized();
     }
-    ++version_;
+    LocalChanged();
 }
 
 void Transform::LookAt(const Vec3& target, const Vec3& worldUp) {

@@ -1,6 +1,10 @@
 // Position, rotation and scale of a scene object relative to its parent.
-// World values are computed on demand by walking up the parents: scene trees
-// are shallow and this keeps moving a root (which moves its whole ragdoll) O(1).
+// World values are cached: a change to a local value marks this transform and
+// everything below it stale, and the next world read recomputes from the parent's
+// (cached) values with the same arithmetic as a walk up the parents, so results
+// are bit for bit what they were. Marking stops at a stale transform, since
+// everything below a stale transform is stale too; moving a root is therefore
+// cheap when its tree was not read since the last move.
 #pragma once
 
 #include "platform/core/math.h"
@@ -19,15 +23,33 @@ public:
     Vec3 LocalPosition() const { return localPosition_; }
     Quat LocalRotation() const { return localRotation_; }
     Vec3 LocalScale() const { return localScale_; }
-    void SetLocalPosition(const Vec3& p) { localPosition_ = p; ++version_; }
-    void SetLocalRotation(const Quat& q) { localRotation_ = q.Normalized(); ++version_; }
-    void SetLocalScale(const Vec3& s) { localScale_ = s; ++version_; }
+    void SetLocalPosition(const Vec3& p) {
+        localPosition_ = p;
+        LocalChanged();
+    }
+    void SetLocalRotation(const Quat& q) {
+        localRotation_ = q.Normalized();
+        LocalChanged();
+    }
+    void SetLocalScale(const Vec3& s) {
+        localScale_ = s;
+        LocalChanged();
+    }
     void SetLocalEulerAngles(const Vec3& e) { SetLocalRotation(Quat::Euler(e)); }
     Vec3 LocalEulerAngles() const { return localRotation_.EulerAngles(); }
 
-    Vec3 Position() const;
-    Quat Rotation() const;
-    Vec3 LossyScale() const;
+    Vec3 Position() const {
+        if (worldStale_) RefreshWorld();
+        return worldPosition_;
+    }
+    Quat Rotation() const {
+        if (worldStale_) RefreshWorld();
+        return worldRotation_;
+    }
+    Vec3 LossyScale() const {
+        if (worldStale_) RefreshWorld();
+        return worldScale_;
+    }
     Vec3 EulerAngles() const { return Rotation().EulerAngles(); }
     void SetPosition(const Vec3& p);
     void SetRotation(const Quat& q);
@@ -53,12 +75,29 @@ public:
     /// Changes whenever this transform's own local values change.
     unsigned long Version() const { return version_; }
 
+    /// The owner moved to another parent: the world values are stale.
+    void ParentChanged() { MarkWorldStale(); }
+
 private:
+    void LocalChanged() {
+        ++version_;
+        MarkWorldStale();
+    }
+    void MarkWorldStale() {
+        if (!worldStale_) MarkTreeStale();
+    }
+    void MarkTreeStale();
+    void RefreshWorld() const;
+
     GameObject* owner_;
     Vec3 localPosition_{};
     Quat localRotation_{};
     Vec3 localScale_{1, 1, 1};
     unsigned long version_ = 0;
+    mutable Vec3 worldPosition_{};
+    mutable Quat worldRotation_{};
+    mutable Vec3 worldScale_{1, 1, 1};
+    mutable bool worldStale_ = true;
 };
 
 }  // namespace lb
