@@ -184,8 +184,10 @@ TEST_F(DailyMissions, ProgressReachesTheFileAtSavesAndWhenAMissionIsDone) {
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     const std::string path = std::string(tmpl) + "/store.db";
     UseStore(KeyValueStore::Open(path));
-    auto disk = KeyValueStore::Open(path);
-    auto onDisk = [&](int slot) { return disk->GetFloat("DailyMissionProgress" + std::to_string(slot), -1); };
+    // A fresh handle each time: a store remembers what it read, so only a new one shows the file.
+    auto onDisk = [&](int slot) {
+        return KeyValueStore::Open(path)->GetFloat("DailyMissionProgress" + std::to_string(slot), -1);
+    };
     StartOn(kMarch5);
     const Mission m = missions->todayMissions[0];
 
@@ -208,7 +210,6 @@ TEST_F(DailyMissions, ProgressReachesTheFileAtSavesAndWhenAMissionIsDone) {
     EXPECT_FLOAT_EQ(onDisk(1), missions->todayMissions[1].Amount());
     EXPECT_EQ(Events("mission").back()["done"], true);
     EXPECT_FALSE(Prefs::Of(*scene).HoldsAny());
-    disk.reset();
     scene.reset();
     UseStore(KeyValueStore::OpenInMemory());
     std::filesystem::remove_all(tmpl);

@@ -11,6 +11,7 @@
 #include <climits>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <limits>
 
 #include "store/store_fixture.h"
@@ -160,21 +161,71 @@ TEST_F(KeyValueStoreTest, AllIsSortedByKeyAndDeletesApply) {
     EXPECT_EQ(store->GetInt("after", 0), 1);
 }
 
+// Each check opens the file afresh: a store remembers what it has read, so only
+// a new handle shows what the file holds.
 TEST_F(KeyValueStoreTest, WritesAreCommittedBeforeTheSetterReturns) {
     const std::string path = Path("nested/dirs/store.db");
     auto a = KeyValueStore::Open(path);
-    auto b = KeyValueStore::Open(path);
     ASSERT_TRUE(fs::exists(path));
-    EXPECT_EQ(b->GetInt("coins", 0), 0);  // b has read the file before a writes
+    auto file = [&] { return KeyValueStore::Open(path); };
+    EXPECT_EQ(a->GetInt("coins", 0), 0);
     a->SetInt("coins", 10);
-    EXPECT_EQ(b->GetInt("coins", 0), 10);
-    b->SetString("name", "red");
-    b->DeleteKey("coins");
-    EXPECT_EQ(a->GetString("name", ""), "red");
-    EXPECT_FALSE(a->HasKey("coins"));
+    EXPECT_EQ(file()->GetInt("coins", 0), 10);
+    a->SetString("name", "red");
+    a->DeleteKey("coins");
+    EXPECT_EQ(file()->GetString("name", ""), "red");
+    EXPECT_FALSE(file()->HasKey("coins"));
     a->DeleteAll();
-    EXPECT_TRUE(b->All().empty());
-    EXPECT_FALSE(a->Degraded() || b->Degraded());
+    EXPECT_TRUE(file()->All().empty());
+    EXPECT_FALSE(a->Degraded());
+}
+
+// What a store serves from memory must be what the file holds: after every step
+// of a key's life (each type, overwrites with another type, deletion, held values
+// and their commit, wiping) the store and a fresh handle on the file read alike,
+// except that held values show only in the store that holds them.
+TEST_F(KeyValueStoreTest, RememberedValuesMatchTheFileThroughEveryChange) {
+    const std::string path = Path("store.db");
+    auto store = KeyValueStore::Open(path);
+    struct Step {
+        const char* what;
+        std::function<void(KeyValueStore&)> change;
+        int i;  ///< what GetInt("k", -1) reads, in the store and in the file
+        float f;
+        std::string s;
+        float fileF = NAN;  ///< the file's GetFloat when a value is held (NAN: same as the store)
+    };
+    const std::vector<Step> steps = {
+        {"never written", [](KeyValueStore&) {}, -1, -1, "-"},
+        {"an int", [](KeyValueStore& st) { st.SetInt("k", 4); }, 4, -1, "-"},
+        {"the int again", [](KeyValueStore& st) { st.SetInt("k", 5); }, 5, -1, "-"},
+        {"a string over it", [](KeyValueStore& st) { st.SetString("k", "five"); }, -1, -1, "five"},
+        {"a float over it", [](KeyValueStore& st) { st.SetFloat("k", 0.1f); }, -1, 0.1f, "-"},
+        {"deleted", [](KeyValueStore& st) { st.DeleteKey("k"); }, -1, -1, "-"},
+        {"held", [](KeyValueStore& st) { st.HoldFloat("k", 2.5f); }, -1, 2.5f, "-", -1},
+        {"held again", [](KeyValueStore& st) { st.HoldFloat("k", 3.5f); }, -1, 3.5f, "-", -1},
+        {"committed", [](KeyValueStore& st) { st.CommitHeld(); }, -1, 3.5f, "-"},
+        {"held, then set", [](KeyValueStore& st) { st.HoldFloat("k", 9); st.SetFloat("k", 0.5f); }, -1, 0.5f, "-"},
+        {"a refused float", [](KeyValueStore& st) { st.SetFloat("k", NAN); }, -1, 0.5f, "-"},
+        {"wiped", [](KeyValueStore& st) { st.DeleteAll(); }, -1, -1, "-"},
+        {"an int after the wipe", [](KeyValueStore& st) { st.SetInt("k", 6); }, 6, -1, "-"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change(*store);
+        for (int pass = 0; pass < 2; ++pass) {  // the second read comes from memory
+            EXPECT_EQ(store->GetInt("k", -1), step.i);
+            EXPECT_EQ(store->GetFloat("k", -1), step.f);
+            EXPECT_EQ(store->GetString("k", "-"), step.s);
+            EXPECT_EQ(store->HasKey("k"), step.i != -1 || step.f != -1 || step.s != "-");
+        }
+        auto file = KeyValueStore::Open(path);
+        EXPECT_EQ(file->GetInt("k", -1), step.i);
+        EXPECT_EQ(file->GetFloat("k", -1), std::isnan(step.fileF) ? step.f : step.fileF);
+        EXPECT_EQ(file->GetString("k", "-"), step.s);
+    }
+    store.reset();
+    EXPECT_EQ(KeyValueStore::Open(path)->GetInt("k", -1), 6);  // reopened
 }
 
 // Runs `write` on the store at `path` in a child process that is then killed
@@ -231,7 +282,7 @@ int CommitsInWal(const std::string& path) {
 TEST_F(KeyValueStoreTest, HeldValuesWaitAndThenLandInOneCommit) {
     const std::string path = Path("store.db");
     auto game = KeyValueStore::Open(path);
-    auto other = KeyValueStore::Open(path);
+    auto other = [&] { return KeyValueStore::Open(path); };  // the file, read afresh
     game->SetFloat("p0", 0.5f);
     const int start = CommitsInWal(path);
 
@@ -244,20 +295,20 @@ TEST_F(KeyValueStoreTest, HeldValuesWaitAndThenLandInOneCommit) {
     EXPECT_TRUE(game->HasKey("p1"));
     ASSERT_EQ(game->All().size(), 2u);
     EXPECT_EQ(game->All()[0].f, 3.0f);
-    EXPECT_EQ(other->GetFloat("p0", 0), 0.5f);
-    EXPECT_FALSE(other->HasKey("p1"));
+    EXPECT_EQ(other()->GetFloat("p0", 0), 0.5f);
+    EXPECT_FALSE(other()->HasKey("p1"));
     EXPECT_EQ(CommitsInWal(path), start);
 
     game->SetInt("UserCoin", 6);
     EXPECT_EQ(CommitsInWal(path), start + 1);
-    EXPECT_EQ(other->GetInt("UserCoin", 0), 6);
-    EXPECT_FALSE(other->HasKey("p1"));
+    EXPECT_EQ(other()->GetInt("UserCoin", 0), 6);
+    EXPECT_FALSE(other()->HasKey("p1"));
 
     game->CommitHeld();
     EXPECT_EQ(CommitsInWal(path), start + 2);
     EXPECT_FALSE(game->HoldsAny());
-    EXPECT_EQ(other->GetFloat("p0", 0), 3.0f);
-    EXPECT_EQ(other->GetFloat("p1", 0), 2.0f);
+    EXPECT_EQ(other()->GetFloat("p0", 0), 3.0f);
+    EXPECT_EQ(other()->GetFloat("p1", 0), 2.0f);
     game->CommitHeld();
     EXPECT_EQ(CommitsInWal(path), start + 2);  // nothing held, nothing written
 
@@ -273,9 +324,9 @@ TEST_F(KeyValueStoreTest, HeldValuesWaitAndThenLandInOneCommit) {
     EXPECT_FALSE(game->HoldsAny());
     game->HoldFloat("p1", 5);
     game.reset();  // going away commits what is held
-    EXPECT_EQ(other->All().size(), 1u);
-    EXPECT_EQ(other->GetFloat("p1", 0), 5.0f);
-    EXPECT_FALSE(other->Degraded());
+    EXPECT_EQ(other()->All().size(), 1u);
+    EXPECT_EQ(other()->GetFloat("p1", 0), 5.0f);
+    EXPECT_FALSE(other()->Degraded());
     EXPECT_EQ(LogCount(LogLevel::Warning), 2);  // p1 read as an int, and the infinity
 }
 

@@ -329,22 +329,38 @@ std::optional<Type> KeyValueStore::Lookup(std::string_view key, Type want, Entry
         }
         if (overlayHidesDb_) return std::nullopt;
     }
-    BindText(get_, 1, key);
-    std::optional<Type> type;
-    const int rc = sqlite3_step(get_);
-    if (rc == SQLITE_ROW) {
-        type = TagAt(get_, 0);
-        if (type && out && *type == want) {
-            const bool ok = ValueAt(get_, 1, *type, *out);
-            if (fits) *fits = ok;
+    auto it = rows_.find(key);
+    if (it == rows_.end()) {
+        BindText(get_, 1, key);
+        Row row;
+        const int rc = sqlite3_step(get_);
+        if (rc == SQLITE_ROW) {
+            row.type = TagAt(get_, 0);
+            if (row.type) row.fits = ValueAt(get_, 1, *row.type, row.entry);
         }
-    } else if (rc != SQLITE_DONE) {
-        Fail("read", rc);
+        sqlite3_reset(get_);  // also ends the read transaction
+        sqlite3_clear_bindings(get_);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+            Fail("read", rc);
+            return std::nullopt;  // not remembered: the next read tries the file again
+        }
+        it = rows_.emplace(std::string(key), std::move(row)).first;
     }
-    // Resetting also ends the read transaction, so other connections' commits show up.
-    sqlite3_reset(get_);
-    sqlite3_clear_bindings(get_);
-    return type;
+    const Row& row = it->second;
+    if (row.type && out && *row.type == want) {
+        if (row.fits) *out = row.entry;
+        if (fits) *fits = row.fits;
+    }
+    return row.type;
+}
+
+void KeyValueStore::Remember(const Entry& entry) const {
+    rows_.insert_or_assign(entry.key, Row{entry.type, true, entry});
+}
+
+// After a failed write the file may hold either value: the next read asks it.
+void KeyValueStore::Forget(std::string_view key) const {
+    if (auto it = rows_.find(key); it != rows_.end()) rows_.erase(it);
 }
 
 int KeyValueStore::Put(const Entry& entry) {
@@ -360,14 +376,24 @@ int KeyValueStore::Put(const Entry& entry) {
 
 void KeyValueStore::Write(Entry entry) {
     DropHeld(entry.key);  // else the older held value would land later and win
-    if (const int rc = Put(entry); rc != SQLITE_DONE) Fail("write", rc);
+    if (const int rc = Put(entry); rc != SQLITE_DONE) {
+        Fail("write", rc);
+        Forget(entry.key);
+    } else {
+        Remember(entry);
+    }
     if (degraded_) overlay_.insert_or_assign(entry.key, std::move(entry));
 }
 
 void KeyValueStore::Remove(std::string_view key) {
     DropHeld(key);
     BindText(del_, 1, key);
-    if (const int rc = Run(del_); rc != SQLITE_DONE) Fail("write", rc);
+    if (const int rc = Run(del_); rc != SQLITE_DONE) {
+        Fail("write", rc);
+        Forget(key);
+    } else {
+        rows_.insert_or_assign(std::string(key), Row{});
+    }
     if (degraded_) overlay_.insert_or_assign(std::string(key), std::nullopt);
 }
 
@@ -388,6 +414,10 @@ void KeyValueStore::CommitHeld() {
         // Some errors end the transaction on their own; whatever is left of it must not linger.
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         Fail("write", rc);
+    }
+    for (const auto& [key, entry] : batch) {
+        if (rc == SQLITE_OK) Remember(entry);
+        else Forget(key);
     }
     if (degraded_)
         for (auto& [key, entry] : batch) overlay_.insert_or_assign(key, std::move(entry));
@@ -451,6 +481,7 @@ void KeyValueStore::DeleteKey(std::string_view key) { Remove(key); }
 
 void KeyValueStore::DeleteAll() {
     held_.clear();
+    rows_.clear();
     if (const int rc = Run(clear_); rc != SQLITE_DONE) Fail("write", rc);
     if (degraded_) {
         overlay_.clear();

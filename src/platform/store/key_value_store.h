@@ -4,8 +4,11 @@
 // aside and a fresh store is used; a store that cannot be written shows what it
 // holds and keeps this run's changes in memory so the game carries on. Nothing
 // here throws.
-// One store object belongs to one thread. Reads go to the file each time (a
-// few microseconds), so changes from other handles and processes show up.
+// One store object belongs to one thread. Each key is read from the file once
+// and then served from memory; writes go to memory and the file together
+// (sounds ask for the sound setting each time they play). So the file must have
+// one writer: a second handle or process writing the same file is not a case the
+// game supports, and a store that has read a key does not see such a change.
 #pragma once
 
 #include <map>
@@ -96,6 +99,8 @@ private:
     void Write(Entry entry);
     void Remove(std::string_view key);
     void DropHeld(std::string_view key);
+    void Remember(const Entry& entry) const;
+    void Forget(std::string_view key) const;
 
     std::string path_;
     sqlite3* db_ = nullptr;
@@ -114,6 +119,15 @@ private:
     mutable std::set<std::string, std::less<>> warned_;
     // Values waiting for CommitHeld; they win over the overlay and the file.
     std::map<std::string, Entry, std::less<>> held_;
+    // What the file holds for each key read or written so far: the tag (none when
+    // there is no row, or one whose tag the game never writes) and the value,
+    // with whether it reads as a value of its tag.
+    struct Row {
+        std::optional<Entry::Type> type;
+        bool fits = true;
+        Entry entry;
+    };
+    mutable std::map<std::string, Row, std::less<>> rows_;
 };
 
 }  // namespace lb
