@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/game_runner.h"
+#include "app/job_runner.h"
 #include "app/options.h"
 #include "app/probe.h"
 #include "app/probe_ads.h"
@@ -105,7 +106,7 @@ int RunApp(int argc, char** argv) {
     }
     if (!o.seedGiven) o.seed = std::random_device{}();
     try {
-        return RunGame(o);
+        return o.jobs > 0 ? RunJobs(o) : RunGame(o);
     } catch (const ContentError& e) {
         std::cerr << "linebrawl: " << e.what() << '\n';
         return 1;

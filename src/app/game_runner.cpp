@@ -31,7 +31,7 @@ namespace {
 constexpr const char* kGameScene = "scenes/game";
 }  // namespace
 
-void BuildGameScene(Scene& scene, const Options& o) {
+void BuildGameScene(Scene& scene, const Options& o, const ReportLines& reportLines) {
     auto* physics = scene.AddSystem(std::make_unique<PhysicsWorld>());
     physics->SetLayers(LayerMatrix::FromContent("physics/layers"));
     // A real device only with a window; headless runs are silent but still track what plays.
@@ -39,7 +39,9 @@ void BuildGameScene(Scene& scene, const Options& o) {
     if (auto d = DifficultyFromName(o.difficulty)) scene.AddSystem(std::make_unique<DifficultyOverride>(*d));
     auto* report = scene.AddSystem(std::make_unique<MatchReport>());
     report->keepEvents = false;
-    if (o.reportPath == "-") {
+    if (reportLines) {
+        report->listener = reportLines;
+    } else if (o.reportPath == "-") {
         report->listener = [](const nlohmann::json& j) { std::cout << j.dump() << std::endl; };
     } else if (!o.reportPath.empty()) {
         report->OpenFile(o.reportPath);
@@ -99,7 +101,7 @@ void InstallDesktopServices(Scene& scene, const Options& o, FrontEnd* frontEnd) 
         });
 }
 
-int RunGame(const Options& options, const std::function<void(Scene&)>& finished) {
+int RunGame(const Options& options, const std::function<void(Scene&)>& finished, const ReportLines& reportLines) {
     Options o = options;
     std::vector<ScriptStep> script;
     if (!o.scriptPath.empty() && !LoadScript(o.scriptPath, script)) return 2;
@@ -139,7 +141,7 @@ int RunGame(const Options& options, const std::function<void(Scene&)>& finished)
     // A headless script still needs the toolkit to turn its touches into taps.
     else if (scripted) UISystem::Install(scene);
     InstallDesktopServices(scene, o, frontEnd.get());
-    BuildGameScene(scene, o);
+    BuildGameScene(scene, o, reportLines);
     if (!o.adDemo.empty()) scene.AddSystem(std::make_unique<AdDemo>(o.adDemo));
     ScriptDriver* driver = nullptr;
     if (scripted) {

@@ -43,6 +43,9 @@ const char* UsageText() {
            "  --autostart         press play and touch to start as soon as possible\n"
            "  --autoplay          the computer drives the player's stickman too\n"
            "  --matches N         with --autoplay: stop after N matches\n"
+           "  --jobs N            with --headless --autoplay: N worlds at once, one per thread;\n"
+           "                      job k plays seed+k with data in DIR/job-k, one merged report\n"
+           "                      whose lines carry \"job\": k first (1 to 64, default 1)\n"
            "  --report FILE       write game events as JSON Lines (- for stdout)\n"
            "  --screenshot FILE   write a PNG of the window after --at seconds and exit\n"
            "  --at S              game time of the screenshot (default 3)\n"
@@ -115,6 +118,14 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
                 return r;
             }
             o.matches = static_cast<int>(n);
+        } else if (a == "--jobs") {
+            if (!need(i, a, v)) return r;
+            long long n;
+            if (!ParseInt(v, n) || n < 1 || n > kMaxJobs) {
+                r.error = "option --jobs: not a number from 1 to " + std::to_string(kMaxJobs) + ": " + v;
+                return r;
+            }
+            o.jobs = static_cast<int>(n);
         } else if (a == "--report") {
             if (!need(i, a, v)) return r;
             o.reportPath = v;
@@ -197,6 +208,17 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
                                           : "without --autoplay or --autostart never starts a match") +
                   "; add --autoplay";
         return r;
+    }
+    if (o.jobs > 0) {
+        // Several worlds only make sense unattended: no window, no scripted finger, no picture.
+        if (!o.headless || !o.autoplay) {
+            r.error = "option --jobs: only with --headless --autoplay";
+            return r;
+        }
+        if (!o.scriptPath.empty() || !o.screenshotPath.empty()) {
+            r.error = std::string("option --jobs: not with ") + (o.scriptPath.empty() ? "--screenshot" : "--script");
+            return r;
+        }
     }
     if (!o.screenshotPath.empty() && o.screenshotAt < 0 && o.screenshotAtReal < 0) o.screenshotAt = 3;
     return r;

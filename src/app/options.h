@@ -35,7 +35,11 @@ struct Options {
     float screenshotAtReal = -1;  ///< real seconds instead of game time (--at-real)
     std::string difficulty;  ///< --difficulty easy|normal|hard for this run; empty: the stored choice
     std::string versus;      ///< --versus SLOTS ("kb1,kb2,cpu,none"): a versus match instead of quick play
+    int jobs = 0;            ///< --jobs N: N independent headless worlds at once, one per thread; 0: not given
 };
+
+/// The most worlds --jobs runs at once.
+inline constexpr int kMaxJobs = 64;
 
 struct ParseResult {
     Options options;

@@ -60,6 +60,11 @@ TEST(Options, MalformedOptionsAreNamed) {
         {{"--ad-viewer", "person"}, "--ad-viewer"},
         {{"--ad-demo", "popup"}, "--ad-demo"},
         {{"--at-real", "-1"}, "--at-real"},
+        {{"--jobs"}, "--jobs"},
+        {{"--jobs", "0"}, "--jobs"},
+        {{"--jobs", "65"}, "--jobs"},
+        {{"--jobs", "2.5"}, "--jobs"},
+        {{"--jobs", "+2"}, "--jobs"},
     };
     for (const auto& c : cases) {
         auto r = ParseOptions(c.args);
@@ -124,6 +129,11 @@ TEST(Options, OptionsThatCannotTakeEffectAreUsageErrors) {
         {{"--headless", "--autostart", "--matches", "1"}, ""},
         {{"--headless", "--autoplay", "--matches", "2"}, ""},
         {{"--matches", "2"}, ""},  // a player at the window plays them
+        {{"--headless", "--autoplay", "--jobs", "64"}, ""},
+        {{"--autoplay", "--jobs", "2"}, "--jobs: only with --headless --autoplay"},
+        {{"--headless", "--jobs", "1"}, "--jobs: only with --headless --autoplay"},
+        {{"--headless", "--autoplay", "--jobs", "2", "--script", "s"}, "--jobs: not with --script"},
+        {{"--headless", "--autoplay", "--jobs", "2", "--screenshot", "s.png"}, "--jobs: not with --screenshot"},
     };
     for (const auto& c : cases) {
         const std::string error = ParseOptions(c.args).error;

@@ -1,0 +1,89 @@
+#include "app/job_runner.h"
+
+#include <algorithm>
+#include <exception>
+#include <fstream>
+#include <iostream>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/game_runner.h"
+#include "platform/core/content.h"
+#include "platform/core/log.h"
+#include "platform/store/prefs.h"
+#include "services/ad_settings.h"
+
+namespace lb {
+
+namespace {
+constexpr const char* kGameScene = "scenes/game";
+
+struct Job {
+    Options options;
+    std::vector<std::string> lines;  ///< the report, as the run alone would write it
+    int status = 0;
+    std::string error;
+};
+
+void Play(Job& job, int index) {
+    Log::SetThreadTag("job " + std::to_string(index));
+    try {
+        job.status = RunGame(job.options, {}, [&job](const nlohmann::json& j) { job.lines.push_back(j.dump()); });
+    } catch (const std::exception& e) {
+        job.status = 1;
+        job.error = e.what();
+    }
+}
+}  // namespace
+
+std::string TagJobLine(std::string_view line, int job) {
+    std::string out = "{\"job\":" + std::to_string(job);
+    if (line.size() > 2) out += ',';
+    out += line.substr(1);
+    return out;
+}
+
+int RunJobs(const Options& options) {
+    // Content is read once here, before the worlds start, so they only ever look it up.
+    CheckTemplates(kGameScene);
+    CheckAdContent();
+    const std::string dir = Prefs::ResolveDataDir(options.dataDir);
+    std::vector<Job> jobs(static_cast<size_t>(options.jobs));
+    for (size_t k = 0; k < jobs.size(); ++k) {
+        Options& o = jobs[k].options;
+        o = options;
+        o.jobs = 0;
+        o.seed = options.seed + static_cast<uint32_t>(k);  // wraps like the seed itself
+        o.seedGiven = true;
+        o.dataDir = dir + "/job-" + std::to_string(k);
+        o.reportPath.clear();
+    }
+    std::vector<std::thread> threads;
+    threads.reserve(jobs.size());
+    for (size_t k = 0; k < jobs.size(); ++k) threads.emplace_back(Play, std::ref(jobs[k]), static_cast<int>(k));
+    for (std::thread& t : threads) t.join();
+
+    int status = 0;
+    for (size_t k = 0; k < jobs.size(); ++k) {
+        if (!jobs[k].error.empty()) std::cerr << "linebrawl: job " << k << ": " << jobs[k].error << '\n';
+        status = std::max(status, jobs[k].status);
+    }
+    if (options.reportPath.empty()) return status;
+    std::ofstream file;
+    if (options.reportPath != "-") {
+        file.open(options.reportPath, std::ios::binary | std::ios::trunc);
+        if (!file) {
+            std::cerr << "linebrawl: --report: cannot write " << options.reportPath << '\n';
+            return std::max(status, 1);
+        }
+    }
+    std::ostream& out = options.reportPath == "-" ? std::cout : file;
+    for (size_t k = 0; k < jobs.size(); ++k)
+        for (const std::string& line : jobs[k].lines) out << TagJobLine(line, static_cast<int>(k)) << '\n';
+    out.flush();
+    return out ? status : std::max(status, 1);
+}
+
+}  // namespace lb
