@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 #include "platform/core/content.h"
 #include "platform/core/log.h"
@@ -117,10 +118,14 @@ PhysicsWorld::Impl::Impl(PhysicsWorld* o) : owner(o) {
     si.m_numIterations = PhysicsWorld::kDefaultSolverIterations;
     si.m_splitImpulse = 1;
     world.getDispatchInfo().m_useContinuous = true;
-    // Bullet keeps these as process-wide hooks; ours are stateless, so every world may share them.
-    gContactAddedCallback = &CombineMaterials;
-    gCalculateCombinedFrictionCallback = &AverageFriction;
-    gCalculateCombinedRestitutionCallback = &MaxRestitution;
+    // Bullet keeps these as process-wide hooks; ours are stateless, so every world shares
+    // them. Set once, so that worlds starting on several threads do not race to write them.
+    static std::once_flag hooks;
+    std::call_once(hooks, [] {
+        gContactAddedCallback = &CombineMaterials;
+        gCalculateCombinedFrictionCallback = &AverageFriction;
+        gCalculateCombinedRestitutionCallback = &MaxRestitution;
+    });
     for (auto& m : appliedMasks) m = kAllLayers;
     raw.reserve(256);
     points.reserve(256);
