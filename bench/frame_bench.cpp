@@ -2,27 +2,40 @@
 // builds it, a match in play with all four stickmen driven by the computer (ragdolls,
 // weapons, particles, damage numbers, camera kicks) and the control overlay.
 //
-//   xvfb-run -a -s "-screen 0 1280x720x24" ./bench_frame_bench
+//   taskset -c 8-11 xvfb-run -a -s "-screen 0 1280x720x24" ./bench_frame_bench
+//
+// taskset outside xvfb-run pins the X server to the same cores. Mesa's software rasteriser
+// starts one thread per core it can see; the run sets LP_NUM_THREADS to the cores it is
+// pinned to (unless given) and prints both, with the renderer each side draws with.
 //
 // BM_MatchFrame needs a display (it skips without one); BM_MatchFrameOffscreen and
 // BM_MatchDrawList run anywhere. Each reports the mean, median and 99th percentile of its
 // frames (mean_ms, p50_ms, p99_ms). LB_FRAME_SHOT=file.png saves one frame of the windowed scene.
 //
-// BM_MinimalSdlFrame is the floor: the triangles of one frame of the same match drawn by a
-// bare SDL program in a window of the same size, in one untextured SDL_RenderGeometry call
-// (one texture for every triangle would have to be the atlas page, and Mesa's software
-// rasteriser then pays more for sampling the page than for anything the game draws). The run
-// ends with BM_MatchFrame's median over that floor's.
+// BM_MinimalSdlFrame is the floor: a bare SDL program replaying the game's own draw calls.
+// The game plays the same frames as BM_MatchFrame once, untimed, with its backend recording
+// every call into the window: the backdrop copy (no blending), the geometry with its atlas
+// page (glyphs packed into it), vertices, indices, clip and blend mode. The bare program
+// uploads those textures once, outside the timed loop, with the game's filtering. Each
+// frame it reads its events, issues one call per run of the same texture, blend and clip
+// (as few as SDL allows while keeping the drawing order) and presents, in a window and
+// renderer made as the game makes them. So it puts the same pixels on the screen as the
+// game, and the ratio the run ends with (the medians over the repetitions of both sides'
+// median frame) is what the game's frame costs beyond drawing its picture: the scene's
+// update, building the draw list and the backend's own work. An untextured, unblended
+// floor would instead leave out most of what the rasteriser pays for: sampling the atlas
+// and blending. Five repetitions, interleaved, unless told otherwise.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
-#include <string>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/game_runner.h"
@@ -32,8 +45,10 @@
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/render/assets.h"
+#include "platform/render/backend.h"
 #include "platform/render/components.h"
 #include "platform/render/draw_list.h"
+#include "platform/render/frame_record.h"
 #include "platform/render/world_drawer.h"
 #include "platform/store/prefs.h"
 #include "platform/ui/front_end.h"
@@ -44,12 +59,18 @@ namespace {
 
 constexpr int kW = 1280, kH = 720;
 constexpr float kDt = 1.0f / 60.0f;
+/// Frames each repetition of the windowed benchmarks plays: 20 s of the match (a result
+/// screen and the next match's start included), the same frames every time.
+constexpr int kFrames = 60 * 20;
+/// The floor replays one recorded frame in this many (memory: about half a megabyte each).
+constexpr int kRecordEvery = 8;
 
 /// The game scene with --autoplay: the computer plays every slot and replays after each result.
 struct MatchScene {
     std::unique_ptr<Scene> scene = std::make_unique<Scene>(7);
 
-    /// Builds the scene (after `fe->Init`, when there is a front end) and plays into the fight.
+    /// Builds the scene (after `fe->Init`, when there is a front end) and plays into the fight,
+    /// undrawn but for the last half second.
     bool Build(FrontEnd* fe) {
         Prefs::Use(*scene, KeyValueStore::OpenInMemory());
         if (fe) {
@@ -65,16 +86,24 @@ struct MatchScene {
         BuildGameScene(*scene, o);
         Game* game = Game::instance(*scene);
         if (!game || !game->playerController) return false;
-        for (int i = 0; i < 60 * 20 && !game->playerController->canControl; ++i) Step(fe);
+        for (int i = 0; i < 60 * 20 && !game->playerController->canControl; ++i) scene->Frame(kDt);
         // A few seconds into the fight: weapons dropped, first hits landed.
-        for (int i = 0; i < 60 * 4; ++i) Step(fe);
+        for (int i = 0; i < 60 * 4; ++i) {
+            if (fe && i >= 60 * 4 - 30) fe->RunFrame(*scene);
+            else scene->Frame(kDt);
+        }
         return game->playerController->canControl;
     }
-    void Step(FrontEnd* fe) {
-        if (fe) fe->RunFrame(*scene);
-        else scene->Frame(kDt);
-    }
 };
+
+/// The windowed front end as the game opens it, without vsync (the bench wants the cost,
+/// not the display's rate).
+FrontEndOptions WindowedOptions() {
+    FrontEndOptions opt;
+    opt.vsync = false;
+    opt.fixedStep = true;
+    return opt;
+}
 
 /// Times each iteration of `frame` and reports mean and 99th percentile in milliseconds.
 template <class F>
@@ -98,10 +127,7 @@ void TimeFrames(benchmark::State& state, F&& frame) {
 
 void BM_MatchFrame(benchmark::State& state) {
     Log::SetLevel(LogLevel::Error);
-    FrontEndOptions opt;
-    opt.vsync = false;
-    opt.fixedStep = true;
-    auto fe = FrontEnd::Create(opt);
+    auto fe = FrontEnd::Create(WindowedOptions());
     if (!fe) {
         state.SkipWithError("no display (run under xvfb-run)");
         return;
@@ -127,8 +153,9 @@ void BM_MatchFrame(benchmark::State& state) {
     state.counters["render_ms"] = render / n;
     state.counters["triangles"] = static_cast<double>(tris);
     state.counters["draw_calls"] = calls;
+    state.SetLabel(fe->Backend()->RendererName());
 }
-BENCHMARK(BM_MatchFrame)->Unit(benchmark::kMillisecond)->MinTime(5.0);
+BENCHMARK(BM_MatchFrame)->Unit(benchmark::kMillisecond)->Iterations(kFrames);
 
 void BM_MatchFrameOffscreen(benchmark::State& state) {
     Log::SetLevel(LogLevel::Error);
@@ -174,32 +201,81 @@ void BM_MatchDrawList(benchmark::State& state) {
 }
 BENCHMARK(BM_MatchDrawList)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
-/// One frame of the match as a draw list, built without any backend.
-DrawList OneFrameList() {
+/// The game's calls into the window over the frames BM_MatchFrame plays (one in
+/// kRecordEvery kept), recorded once per process; null without a display.
+const FrameRecord* GameRecord() {
+    static std::unique_ptr<FrameRecord> record;
+    static bool tried = false;
+    if (tried) return record.get();
+    tried = true;
+    auto fe = FrontEnd::Create(WindowedOptions());
+    if (!fe) return nullptr;
     MatchScene m;
-    DrawList list;
-    if (!m.Build(nullptr)) return list;
-    list.premultiplied = true;
-    WorldDrawer::DrawBackdrop(*m.scene, kW, kH, list);
-    UISystem* ui = UISystem::Of(*m.scene);
-    ui->Draw(list, true);
-    WorldDrawer::DrawWorld(*m.scene, Camera::Main(*m.scene), kW, kH, list);
-    ui->Draw(list, false);
-    return list;
+    if (!m.Build(fe.get())) return nullptr;
+    auto rec = std::make_unique<FrameRecord>();
+    if (!fe->Backend()->Record(rec.get())) return nullptr;
+    for (int i = 0; i < kFrames; ++i) {
+        fe->RunFrame(*m.scene);
+        if (i % kRecordEvery != 0 && !rec->frames.empty()) rec->frames.pop_back();
+    }
+    if (!fe->Backend()->Record(nullptr) || rec->frames.empty()) return nullptr;
+    record = std::move(rec);
+    return record.get();
+}
+
+/// SDL's renderer name, with the GL driver's when it draws through OpenGL.
+std::string RendererName(SDL_Renderer* ren) {
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(ren, &info);
+    std::string name = info.name ? info.name : "?";
+    using GetString = const unsigned char* (*)(unsigned);
+    if (name.rfind("opengl", 0) == 0 && SDL_GL_GetCurrentContext())
+        if (auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString")))
+            if (const unsigned char* gl = get(0x1F01 /* GL_RENDERER */))
+                name += std::string(" (") + reinterpret_cast<const char*>(gl) + ")";
+    return name;
+}
+
+/// A recorded frame with neighbouring calls of the same texture, blend and clip joined.
+std::vector<FrameRecord::Call> Joined(const std::vector<FrameRecord::Call>& calls) {
+    using Kind = FrameRecord::Call::Kind;
+    std::vector<FrameRecord::Call> out;
+    for (const FrameRecord::Call& c : calls) {
+        if (!out.empty() && c.kind == Kind::Geometry && out.back().kind == Kind::Geometry &&
+            out.back().texture == c.texture && out.back().blendMode == c.blendMode && out.back().clip == c.clip) {
+            FrameRecord::Call& last = out.back();
+            const int base = static_cast<int>(last.vertices.size());
+            last.vertices.insert(last.vertices.end(), c.vertices.begin(), c.vertices.end());
+            for (int i : c.indices) last.indices.push_back(i + base);
+            continue;
+        }
+        out.push_back(c);
+    }
+    return out;
 }
 
 void BM_MinimalSdlFrame(benchmark::State& state) {
     Log::SetLevel(LogLevel::Error);
-    DrawList list = OneFrameList();
-    if (list.Empty()) {
-        state.SkipWithError("the match never started");
+    const FrameRecord* rec = GameRecord();
+    if (!rec) {
+        state.SkipWithError("no display (run under xvfb-run), or the match never started");
         return;
     }
+    std::vector<std::vector<FrameRecord::Call>> frames;
+    size_t calls = 0, tris = 0;
+    for (const auto& f : rec->frames) {
+        frames.push_back(Joined(f));
+        calls += frames.back().size();
+        for (const auto& c : frames.back()) tris += c.indices.size() / 3;
+    }
+
+    // The window and renderer as CreateSdlBackend makes them for the benchmark (no vsync).
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         state.SkipWithError("no display (run under xvfb-run)");
         return;
     }
-    SDL_Window* win = SDL_CreateWindow("minimal", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kW, kH, SDL_WINDOW_SHOWN);
+    SDL_Window* win = SDL_CreateWindow("minimal", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kW, kH,
+                                       SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     SDL_Renderer* ren = win ? SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED) : nullptr;
     if (!ren && win) ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
     if (!ren) {
@@ -208,50 +284,130 @@ void BM_MinimalSdlFrame(benchmark::State& state) {
         state.SkipWithError("no renderer");
         return;
     }
-    std::vector<int> idx(list.Indices().begin(), list.Indices().end());
-    const auto* verts = reinterpret_cast<const SDL_Vertex*>(list.Vertices().data());
+    std::vector<SDL_Texture*> tex;
+    for (const FrameRecord::Texture& t : rec->textures) {
+        SDL_Texture* s = SDL_CreateTexture(ren, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, t.w, t.h);
+        if (s) {
+            SDL_UpdateTexture(s, nullptr, t.rgba.data(), t.w * 4);
+            SDL_SetTextureScaleMode(s, t.linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+        }
+        tex.push_back(s);
+    }
+
+    size_t next = 0;
     TimeFrames(state, [&] {
-        SDL_SetRenderDrawColor(ren, 30, 34, 48, 255);
-        SDL_RenderClear(ren);
-        SDL_RenderGeometry(ren, nullptr, verts, static_cast<int>(list.Vertices().size()), idx.data(),
-                           static_cast<int>(idx.size()));
+        using Kind = FrameRecord::Call::Kind;
+        // Any SDL program reads its window's events every frame, as the game does.
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+        }
+        ClipRect clip;
+        for (const FrameRecord::Call& c : frames[next]) {
+            if (!(c.clip == clip)) {
+                SDL_Rect r{c.clip.x, c.clip.y, c.clip.w, c.clip.h};
+                SDL_RenderSetClipRect(ren, c.clip.enabled ? &r : nullptr);
+                clip = c.clip;
+            }
+            SDL_Texture* t = c.texture >= 0 ? tex[c.texture] : nullptr;
+            const auto mode = static_cast<SDL_BlendMode>(c.blendMode);
+            if (t) SDL_SetTextureBlendMode(t, mode);
+            else SDL_SetRenderDrawBlendMode(ren, mode);
+            switch (c.kind) {
+                case Kind::Clear:
+                    SDL_SetRenderDrawColor(ren, c.clearRgb[0], c.clearRgb[1], c.clearRgb[2], 255);
+                    SDL_RenderClear(ren);
+                    break;
+                case Kind::Copy: SDL_RenderCopy(ren, t, nullptr, nullptr); break;
+                case Kind::Geometry:
+                    SDL_RenderGeometry(ren, t, reinterpret_cast<const SDL_Vertex*>(c.vertices.data()),
+                                       static_cast<int>(c.vertices.size()), c.indices.data(),
+                                       static_cast<int>(c.indices.size()));
+                    break;
+            }
+        }
+        if (clip.enabled) SDL_RenderSetClipRect(ren, nullptr);
         SDL_RenderPresent(ren);
+        next = (next + 1) % frames.size();
     });
-    state.counters["triangles"] = static_cast<double>(list.TriangleCount());
+    const double n = static_cast<double>(frames.size());
+    state.counters["triangles"] = static_cast<double>(tris) / n;
+    state.counters["draw_calls"] = static_cast<double>(calls) / n;
+    state.SetLabel(RendererName(ren) + "; the game's: " + rec->renderer);
+    for (SDL_Texture* t : tex)
+        if (t) SDL_DestroyTexture(t);
     SDL_DestroyRenderer(ren);
     SDL_DestroyWindow(win);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
-BENCHMARK(BM_MinimalSdlFrame)->Unit(benchmark::kMillisecond)->MinTime(5.0);
+BENCHMARK(BM_MinimalSdlFrame)->Unit(benchmark::kMillisecond)->Iterations(kFrames);
 
-/// The usual table, then the windowed frame's median over the minimal program's.
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
+/// The usual table, then the windowed frame's median over the minimal program's: each
+/// side's median frame, the median of that over the repetitions.
 class FrameRatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
-            auto it = r.counters.find("p50_ms");
-            if (it != r.counters.end() && !r.error_occurred) p50_[r.run_name.function_name] = it->second.value;
+            if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
+            for (const char* c : {"p50_ms", "scene_ms", "render_ms"})
+                if (auto it = r.counters.find(c); it != r.counters.end())
+                    values_[r.run_name.function_name][c].push_back(it->second.value);
         }
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        auto game = p50_.find("BM_MatchFrame"), bare = p50_.find("BM_MinimalSdlFrame");
-        if (game == p50_.end() || bare == p50_.end() || bare->second <= 0) return;
-        std::printf("BM_MatchFrame median %.2f ms; BM_MinimalSdlFrame median %.2f ms; ratio %.3f\n", game->second,
-                    bare->second, game->second / bare->second);
+        auto game = values_.find("BM_MatchFrame"), bare = values_.find("BM_MinimalSdlFrame");
+        if (game == values_.end() || bare == values_.end()) return;
+        const double g = Median(game->second["p50_ms"]), b = Median(bare->second["p50_ms"]);
+        if (b <= 0) return;
+        std::printf("BM_MatchFrame median %.2f ms (scene and draw list %.2f, backend and present %.2f, means); "
+                    "BM_MinimalSdlFrame median %.2f ms (%zu/%zu runs); ratio %.3f\n",
+                    g, Median(game->second["scene_ms"]), Median(game->second["render_ms"]), b,
+                    game->second["p50_ms"].size(), bare->second["p50_ms"].size(), g / b);
     }
 
 private:
-    std::map<std::string, double> p50_;
+    std::map<std::string, std::map<std::string, std::vector<double>>> values_;
 };
+
+/// The cores this process may run on.
+int PinnedCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return 0;
+    return CPU_COUNT(&set);
+}
 
 }  // namespace
 }  // namespace lb
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // Both sides rasterise with the same number of threads: one per pinned core.
+    const int cores = lb::PinnedCores();
+    if (cores > 0 && !std::getenv("LP_NUM_THREADS")) setenv("LP_NUM_THREADS", std::to_string(cores).c_str(), 1);
+    std::printf("cores pinned: %d; LP_NUM_THREADS=%s\n", cores,
+                std::getenv("LP_NUM_THREADS") ? std::getenv("LP_NUM_THREADS") : "(unset)");
+    std::vector<char*> args(argv, argv + argc);
+    auto given = [&](const char* flag) {
+        for (char* a : args)
+            if (std::string(a).rfind(flag, 0) == 0) return true;
+        return false;
+    };
+    static char reps[] = "--benchmark_repetitions=5";
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    if (!given("--benchmark_repetitions")) args.push_back(reps);
+    if (!given("--benchmark_enable_random_interleaving")) args.push_back(interleave);
+    int n = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&n, args.data());
+    if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
     lb::FrameRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -12,6 +12,7 @@
 namespace lb {
 
 class SpriteAtlas;
+struct FrameRecord;
 
 struct WindowOptions {
     std::string title = "Line Brawl";
@@ -37,6 +38,11 @@ public:
     virtual bool ReadPixels(Image& out) = 0;
     /// Draw calls issued since Clear.
     virtual int DrawCalls() const = 0;
+    /// The renderer that draws, with the GL driver when there is one: "opengl (llvmpipe ...)".
+    virtual std::string RendererName() const { return "none"; }
+    /// From the next Clear on, appends each frame's draw calls to `record`; null stops and
+    /// reads back the textures those calls sampled. False when the backend cannot.
+    virtual bool Record(FrameRecord* /*record*/) { return false; }
     /// The SDL window id for event routing; 0 headless.
     virtual unsigned WindowId() const { return 0; }
     /// The window's title and fullscreen switch; nothing headless.

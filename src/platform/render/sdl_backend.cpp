@@ -22,6 +22,7 @@
 #include "platform/core/log.h"
 #include "platform/render/art/atlas.h"
 #include "platform/render/backend.h"
+#include "platform/render/frame_record.h"
 #include "platform/render/text.h"
 
 namespace lb {
@@ -99,6 +100,13 @@ public:
         SDL_RendererInfo info{};
         SDL_GetRendererInfo(renderer_, &info);
         rendererName_ = info.name ? info.name : "?";
+        if (rendererName_.rfind("opengl", 0) == 0 && SDL_GL_GetCurrentContext()) {
+            using GetString = const unsigned char* (*)(unsigned);
+            constexpr unsigned kGlRenderer = 0x1F01;
+            if (auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString")))
+                if (const unsigned char* gl = get(kGlRenderer))
+                    rendererName_ += Log::Cat(" (", reinterpret_cast<const char*>(gl), ")");
+        }
         // Probe the custom blend mode on a scratch texture.
         if (SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1)) {
             premultiplied_ = SDL_SetTextureBlendMode(t, PremultipliedBlend()) == 0;
@@ -145,6 +153,7 @@ public:
     void Clear(const Color& c) override {
         ++frame_;
         drawCalls_ = 0;
+        if (record_) record_->frames.emplace_back();
         SDL_RenderSetClipRect(renderer_, nullptr);
         clear_[0] = static_cast<Uint8>(c.r * 255);
         clear_[1] = static_cast<Uint8>(c.g * 255);
@@ -191,6 +200,23 @@ public:
     }
 
     int DrawCalls() const override { return drawCalls_; }
+    std::string RendererName() const override { return rendererName_; }
+
+    bool Record(FrameRecord* record) override {
+        if (record) {
+            record_ = record;
+            record_->renderer = rendererName_;
+            recordTex_.clear();
+            return true;
+        }
+        if (!record_) return false;
+        bool ok = true;
+        record_->textures.assign(recordTex_.size(), {});
+        for (size_t i = 0; i < recordTex_.size(); ++i) ok = ReadTexture(recordTex_[i], record_->textures[i]) && ok;
+        record_ = nullptr;
+        recordTex_.clear();
+        return ok;
+    }
     unsigned WindowId() const override { return window_ ? SDL_GetWindowID(window_) : 0; }
     void SetFullscreen(bool on) override {
         if (window_) SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
@@ -227,12 +253,67 @@ private:
         bool white = false;                    ///< untextured: every vertex samples the white sprite
     };
 
+    /// Appends a call into the window to the record.
+    void RecordCall(FrameRecord::Call::Kind kind, SDL_Texture* tex, SDL_BlendMode blend, const ClipRect& clip) {
+        if (!record_ || record_->frames.empty() || SDL_GetRenderTarget(renderer_)) return;
+        FrameRecord::Call c;
+        if (tex) {
+            auto it = std::find(recordTex_.begin(), recordTex_.end(), tex);
+            c.texture = static_cast<int>(it - recordTex_.begin());
+            if (it == recordTex_.end()) recordTex_.push_back(tex);
+        }
+        c.kind = kind;
+        c.blendMode = static_cast<uint32_t>(blend);
+        c.clip = clip;
+        std::memcpy(c.clearRgb, clear_, sizeof c.clearRgb);
+        if (kind == FrameRecord::Call::Kind::Geometry) {
+            c.vertices.resize(outVerts_.size());
+            std::memcpy(c.vertices.data(), outVerts_.data(), outVerts_.size() * sizeof(SDL_Vertex));
+            c.indices = outIdx_;
+        }
+        record_->frames.back().push_back(std::move(c));
+    }
+
+    /// The texels of `t` as they are now, copied through a target texture without blending.
+    bool ReadTexture(SDL_Texture* t, FrameRecord::Texture& out) {
+        Uint32 format = 0;
+        int access = 0, w = 0, h = 0;
+        if (SDL_QueryTexture(t, &format, &access, &w, &h) != 0) return false;
+        SDL_ScaleMode scale = SDL_ScaleModeLinear;
+        SDL_GetTextureScaleMode(t, &scale);
+        out.w = w;
+        out.h = h;
+        out.linear = scale != SDL_ScaleModeNearest;
+        out.rgba.assign(static_cast<size_t>(w) * h * 4, 0);
+        SDL_Texture* target = t;
+        SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+        if (access != SDL_TEXTUREACCESS_TARGET) {
+            target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+            if (!target) return false;
+            SDL_GetTextureBlendMode(t, &blend);
+        }
+        bool ok = SDL_SetRenderTarget(renderer_, target) == 0;
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        if (ok && target != t) {
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+            SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+            ok = SDL_RenderCopy(renderer_, t, nullptr, nullptr) == 0;
+            SDL_SetTextureBlendMode(t, blend);
+            SDL_SetTextureScaleMode(t, scale);
+        }
+        ok = ok && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, out.rgba.data(), w * 4) == 0;
+        SDL_SetRenderTarget(renderer_, nullptr);
+        if (target != t) SDL_DestroyTexture(target);
+        return ok;
+    }
+
     void ClearNow() {
         if (!clearPending_) return;
         clearPending_ = false;
         SDL_RenderSetClipRect(renderer_, nullptr);
         SDL_SetRenderDrawColor(renderer_, clear_[0], clear_[1], clear_[2], 255);
         SDL_RenderClear(renderer_);
+        RecordCall(FrameRecord::Call::Kind::Clear, nullptr, SDL_BLENDMODE_NONE, {});
     }
 
     /// The first atlas page gets kTextRows spare rows for text when the renderer allows it.
@@ -312,6 +393,7 @@ private:
         }
         SDL_RenderSetClipRect(renderer_, nullptr);
         SDL_RenderCopy(renderer_, backdropCache_, nullptr, nullptr);
+        RecordCall(FrameRecord::Call::Kind::Copy, backdropCache_, SDL_BLENDMODE_NONE, {});
         ++drawCalls_;
         clearPending_ = false;
         return true;
@@ -337,14 +419,16 @@ private:
                 clipOn = false;
             }
             const bool add = curBlend == BlendKind::Additive;
+            SDL_BlendMode mode = add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
             if (curTex) {
-                SDL_SetTextureBlendMode(curTex, premultiplied_ ? (add ? PremultipliedAdd() : PremultipliedBlend())
-                                                               : (add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND));
+                if (premultiplied_) mode = add ? PremultipliedAdd() : PremultipliedBlend();
+                SDL_SetTextureBlendMode(curTex, mode);
             } else {
-                SDL_SetRenderDrawBlendMode(renderer_, add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+                SDL_SetRenderDrawBlendMode(renderer_, mode);
             }
             SDL_RenderGeometry(renderer_, curTex, outVerts_.data(), static_cast<int>(outVerts_.size()), outIdx_.data(),
                                static_cast<int>(outIdx_.size()));
+            RecordCall(FrameRecord::Call::Kind::Geometry, curTex, mode, curClip);
             ++drawCalls_;
             outVerts_.clear();
             outIdx_.clear();
@@ -565,6 +649,8 @@ private:
     int textX_ = 0, textY_ = 0, shelfH_ = 0;
     std::vector<TextSlot> textSlots_;
     std::vector<SDL_Texture*> backTex_;
+    FrameRecord* record_ = nullptr;
+    std::vector<SDL_Texture*> recordTex_;  ///< the textures the record's calls sample, by index
     std::vector<SDL_Vertex> outVerts_;
     std::vector<int> outIdx_;
     SDL_Texture* backdropCache_ = nullptr;
