@@ -5,7 +5,9 @@
 # which should stay at 0.8 or above. Game seconds are the summed "t" of each job's
 # summary line; wall and processor time come from /usr/bin/time. One world's rate is
 # the median of three runs of --jobs 1. The load average is printed with each figure:
-# on a shared machine the wall clock measures the other processes too.
+# on a shared machine the wall clock measures the other processes too. Game seconds
+# per processor second are given beside: their ratio shows what the worlds cost each
+# other (shared caches, locks), apart from waiting for a core or for the longest job.
 #
 #   bench/jobs_throughput.sh [build dir] [jobs] [matches per job]
 set -euo pipefail
@@ -32,16 +34,23 @@ run() {
 }
 
 rates=()
+cpurates=()
 for i in 1 2 3; do
   read -r g w c m <<< "$(run 1)"
   rates+=("$(echo "scale=2; $g / $w" | bc)")
+  cpurates+=("$(echo "scale=2; $g / $c" | bc)")
   printf "jobs 1 (run %d): %.1f game s in %.2f s wall (%.2f s processor, %d MB peak) = %.1f game s per wall s; load %s\n" \
     "$i" "$g" "$w" "$c" $((m / 1024)) "${rates[-1]}" "$(cut -d' ' -f1 /proc/loadavg)"
 done
 one=$(printf "%s\n" "${rates[@]}" | sort -n | sed -n 2p)
+onecpu=$(printf "%s\n" "${cpurates[@]}" | sort -n | sed -n 2p)
 read -r g w c m <<< "$(run "$jobs")"
 many=$(echo "scale=2; $g / $w" | bc)
+manycpu=$(echo "scale=2; $g / $c" | bc)
+longest=$(grep '"event":"summary"' "$work/report.jsonl" | sed 's/.*"t":\([0-9.]*\).*/\1/' | sort -n | tail -n 1)
 printf "jobs %d: %.1f game s in %.2f s wall (%.2f s processor, %d MB peak) = %.1f game s per wall s; load %s\n" \
   "$jobs" "$g" "$w" "$c" $((m / 1024)) "$many" "$(cut -d' ' -f1 /proc/loadavg)"
 printf "one world %.1f game s per wall s (median of 3); %d worlds %.1f; efficiency %.2f (bar 0.80) on %d cores\n" \
   "$one" "$jobs" "$many" "$(echo "scale=4; $many / ($jobs * $one)" | bc)" "$(nproc)"
+printf "per processor second: one world %.1f, %d worlds %.1f (ratio %.2f); the longest job played %.1f of the mean %.1f game s\n" \
+  "$onecpu" "$jobs" "$manycpu" "$(echo "scale=4; $manycpu / $onecpu" | bc)" "$longest" "$(echo "scale=2; $g / $jobs" | bc)"
