@@ -149,3 +149,61 @@ TEST_F(LoopTest, ApplicationPauseReachesComponents) {
     s.SetApplicationPaused(false);
     EXPECT_EQ(f->seen, (std::vector<bool>{true, false}));
 }
+
+namespace {
+// Component shapes for the frame steps: each logs the steps it overrides.
+class OnlyLate : public Component {
+public:
+    LB_COMPONENT(OnlyLate)
+    std::string id;
+    void LateUpdate() override { g_log->push_back(id + ".LateUpdate"); }
+};
+class Quiet : public Component {
+public:
+    LB_COMPONENT(Quiet)
+};
+// Declares itself, but its Update comes from its base.
+class LateAndInherited : public OnlyLate {
+public:
+    LB_COMPONENT(LateAndInherited)
+};
+// Does not declare itself: it must not be taken for a Quiet.
+class LoudQuiet : public Quiet {
+public:
+    std::string id;
+    void FixedUpdate() override { g_log->push_back(id + ".FixedUpdate"); }
+    void Update() override { g_log->push_back(id + ".Update"); }
+};
+}  // namespace
+
+// The loop passes over components whose class has no such step, but every step a
+// class has (its own, inherited, or on a class that does not declare itself) is
+// called, in the order the components were added, across destroys and additions.
+TEST_F(LoopTest, EachStepReachesEveryComponentThatHasItInOrder) {
+    Scene s;
+    auto add = [&](auto* c, const char* id) {
+        c->id = id;
+        return c;
+    };
+    add(s.CreateObject("a")->AddComponent<Recorder>(), "a");
+    s.CreateObject("q")->AddComponent<Quiet>();
+    add(s.CreateObject("b")->AddComponent<OnlyLate>(), "b");
+    GameObject* doomed = s.CreateObject("c");
+    add(doomed->AddComponent<Recorder>(), "c");
+    add(s.CreateObject("d")->AddComponent<LoudQuiet>(), "d");
+    add(s.CreateObject("e")->AddComponent<LateAndInherited>(), "e");
+    s.RunFrames(1);
+    log.clear();
+    s.RunFrames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"a.FixedUpdate", "c.FixedUpdate", "d.FixedUpdate", "a.Update", "c.Update",
+                                             "d.Update", "a.LateUpdate", "b.LateUpdate", "c.LateUpdate", "e.LateUpdate"}));
+
+    s.Destroy(doomed);
+    s.RunFrames(1);
+    add(s.CreateObject("f")->AddComponent<Recorder>(), "f");
+    s.RunFrames(1);
+    log.clear();
+    s.RunFrames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"a.FixedUpdate", "d.FixedUpdate", "f.FixedUpdate", "a.Update", "d.Update",
+                                             "f.Update", "a.LateUpdate", "b.LateUpdate", "e.LateUpdate", "f.LateUpdate"}));
+}

@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 
 #include "platform/core/collision.h"
 #include "platform/core/object.h"
@@ -66,6 +68,13 @@ public:
     bool IsStarted() const { return started_; }
     bool IsAwake() const { return awake_; }
 
+    /// Which of FixedUpdate, Update and LateUpdate this component's class overrides
+    /// (bits of FramePhase), so the frame loop passes over the others. Given the
+    /// object's own type, LB_COMPONENT answers for its class; any other type (a class
+    /// deriving from a component without declaring itself) gets every step.
+    enum FramePhase : unsigned char { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4, kEveryPhase = 7 };
+    virtual unsigned char FramePhases(const std::type_info&) const { return kEveryPhase; }
+
 private:
     friend class GameObject;
     friend class Scene;
@@ -74,6 +83,7 @@ private:
     bool awake_ = false;
     bool started_ = false;
     bool startQueued_ = false;
+    unsigned char phases_ = kEveryPhase;
 };
 
 }  // namespace lb
@@ -81,4 +91,11 @@ private:
 /// Declares the type name of a component class; put inside the class body.
 #define LB_COMPONENT(T) \
     static constexpr const char* StaticTypeName() { return #T; } \
-    const char* TypeName() const override { return #T; }
+    const char* TypeName() const override { return #T; } \
+    unsigned char FramePhases(const std::type_info& actual) const override { \
+        using Step_ = void (::lb::Component::*)(); \
+        if (actual != typeid(T)) return kEveryPhase; \
+        return (std::is_same_v<decltype(&T::FixedUpdate), Step_> ? 0 : kFixedUpdate) | \
+               (std::is_same_v<decltype(&T::Update), Step_> ? 0 : kUpdate) | \
+               (std::is_same_v<decltype(&T::LateUpdate), Step_> ? 0 : kLateUpdate); \
+    }

@@ -35,6 +35,10 @@ void Scene::OnParentChanged(GameObject* obj, GameObject* oldParent) {
 
 void Scene::OnComponentAdded(Component* c) {
     components_.push_back(c);
+    c->phases_ = c->FramePhases(typeid(*c));
+    if (c->phases_ & Component::kFixedUpdate) fixedUpdaters_.push_back(c);
+    if (c->phases_ & Component::kUpdate) updaters_.push_back(c);
+    if (c->phases_ & Component::kLateUpdate) lateUpdaters_.push_back(c);
     if (!c->gameObject()->activeInHierarchy()) return;  // wakes on first activation
     if (batch_ > 0) batchWake_.push_back(c);
     else Wake(c);
@@ -155,7 +159,8 @@ void Scene::DestroyComponentNow(Component* c) {
     c->destroying_ = true;
     if (c->awake_) c->OnDestroy();
     scheduler_.StopOwner(c);
-    std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
+    for (auto* list : {&components_, &fixedUpdaters_, &updaters_, &lateUpdaters_})
+        std::replace(list->begin(), list->end(), c, static_cast<Component*>(nullptr));
     std::replace(batchWake_.begin(), batchWake_.end(), c, static_cast<Component*>(nullptr));
     std::erase(batchWake_, nullptr);
 }
@@ -186,14 +191,19 @@ void Scene::DestroyTrees(const std::vector<GameObject*>& tops) {
             scheduler_.StopOwner(c.get());
         }
         g->destroying_ = true;
-        for (auto& c : g->components_) {
-            Component* raw = c.get();
-            std::replace(components_.begin(), components_.end(), raw, static_cast<Component*>(nullptr));
-        }
         if (!batchWake_.empty()) {
             std::erase_if(batchWake_, [g](Component* c) { return c->gameObject() == g; });
         }
     }
+    // One pass over the scene's lists for the lot: nothing looks at a destroying
+    // component, so it does not matter that they all leave together.
+    std::vector<Component*> doomed;
+    for (GameObject* g : order)
+        for (auto& c : g->components_) doomed.push_back(c.get());
+    std::sort(doomed.begin(), doomed.end());
+    for (auto* list : {&components_, &fixedUpdaters_, &updaters_, &lateUpdaters_})
+        for (Component*& c : *list)
+            if (c && std::binary_search(doomed.begin(), doomed.end(), c)) c = nullptr;
     for (GameObject* g : order) {
         if (g->parent_) std::erase(g->parent_->children_, g);
         else std::erase(roots_, g);
@@ -227,14 +237,14 @@ void Scene::ProcessDestroyQueue() {
     }
     for (auto& d : destroyQueue_) later.push_back(std::move(d));
     destroyQueue_ = std::move(later);
-    std::erase(components_, nullptr);
+    CompactComponents();
 }
 
 GameObject* Scene::LoadScene(const Template* sceneTemplate) {
     auto roots = roots_;
     for (auto* r : roots)
         if (!r->KeptOnLoad()) DestroyNow(r);
-    std::erase(components_, nullptr);
+    CompactComponents();
     return sceneTemplate ? Instantiate(*sceneTemplate) : nullptr;
 }
 
@@ -265,11 +275,15 @@ std::vector<GameObject*> Scene::FindAllWithTag(std::string_view tag) const {
     return out;
 }
 
+void Scene::CompactComponents() {
+    for (auto* list : {&components_, &fixedUpdaters_, &updaters_, &lateUpdaters_}) std::erase(*list, nullptr);
+}
+
 template <class Fn>
-void Scene::ForEachLive(Fn fn) {
-    size_t n = components_.size();
-    for (size_t i = 0; i < n && i < components_.size(); ++i) {
-        Component* c = components_[i];
+void Scene::ForEachLive(std::vector<Component*>& list, Fn fn) {
+    size_t n = list.size();
+    for (size_t i = 0; i < n && i < list.size(); ++i) {
+        Component* c = list[i];
         if (!c || !c->started_ || !c->enabled_ || c->destroying_ || !c->gameObject()->activeInHierarchy()) continue;
         fn(c);
     }
@@ -295,7 +309,7 @@ void Scene::Frame(float realDeltaTime, const std::function<void()>& draw) {
         const float step = time.fixedDeltaTime;
         time.inFixedStep = true;
         time.fixedTime += step;
-        ForEachLive([](Component* c) { c->FixedUpdate(); });
+        ForEachLive(fixedUpdaters_, [](Component* c) { c->FixedUpdate(); });
         for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->PhysicsStep(*this, step);
         ++physicsSteps_;
         scheduler_.ResumePhysicsStep(physicsSteps_);
@@ -305,9 +319,9 @@ void Scene::Frame(float realDeltaTime, const std::function<void()>& draw) {
     }
 
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->BeginFrame(*this);
-    ForEachLive([](Component* c) { c->Update(); });
+    ForEachLive(updaters_, [](Component* c) { c->Update(); });
     scheduler_.ResumeFrame(time.frameCount, time.time, time.unscaledTime);
-    ForEachLive([](Component* c) { c->LateUpdate(); });
+    ForEachLive(lateUpdaters_, [](Component* c) { c->LateUpdate(); });
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->LateFrame(*this);
     if (draw) draw();
     scheduler_.ResumeEndOfFrame(time.frameCount);

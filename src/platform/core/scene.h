@@ -145,7 +145,9 @@ private:
     void DestroyComponentNow(Component* c);
     void ProcessDestroyQueue();
     template <class Fn>
-    void ForEachLive(Fn fn);
+    void ForEachLive(std::vector<Component*>& list, Fn fn);
+    /// Drops the holes left by destroyed components, keeping the order.
+    void CompactComponents();
 
     template <class T>
     static constexpr char OwnedKey = 0;  // its address tells the types apart
@@ -155,6 +157,9 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
     std::vector<Component*> components_;
+    // The components whose class has a FixedUpdate, an Update or a LateUpdate, each
+    // in the order of components_, with the same holes (null) until compacted.
+    std::vector<Component*> fixedUpdaters_, updaters_, lateUpdaters_;
     std::vector<Ref<Component>> pendingStart_;
     std::vector<Component*> batchWake_;
     struct PendingDestroy {
