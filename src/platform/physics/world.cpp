@@ -82,17 +82,12 @@ btTransform ShapeTransform(const Pose& pose, const Vec3& center) {
 }
 }  // namespace
 
+// The transform's cached world values: the same arithmetic as walking the parents.
 Pose WorldPose(const GameObject* g) {
     const Transform& t = g->transform();
-    const GameObject* parent = g->Parent();
-    if (!parent) return {t.LocalPosition(), t.LocalRotation(), t.LocalScale(), 0};
-    Pose pp = WorldPose(parent);
-    Pose out;
-    out.p = pp.p + pp.q * Vec3::Scale(t.LocalPosition(), pp.s);
-    out.q = pp.q * t.LocalRotation();
-    out.s = Vec3::Scale(pp.s, t.LocalScale());
-    out.depth = pp.depth + 1;
-    return out;
+    int depth = 0;
+    for (const GameObject* p = g->Parent(); p; p = p->Parent()) ++depth;
+    return {t.Position(), t.Rotation(), t.LossyScale(), depth};
 }
 
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
