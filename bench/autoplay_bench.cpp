@@ -17,6 +17,7 @@
 #include "match/game.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "platform/render/components.h"
 #include "platform/store/prefs.h"
 
 using namespace lb;
@@ -32,6 +33,7 @@ void BM_AutoplayFrame(benchmark::State& state) {
     o.autoplay = true;
     auto scene = std::make_unique<Scene>(static_cast<uint32_t>(state.range(0)));
     Prefs::Use(*scene, KeyValueStore::OpenInMemory());
+    Display::Of(*scene).drawn = false;  // as in `linebrawl --headless`: nothing draws
     BuildGameScene(*scene, o);
     while (scene->time.time < kWarmUp) scene->Frame(kStep);
     const float start = scene->time.time;

@@ -19,6 +19,7 @@
 #include "platform/device/local_date.h"
 #include "platform/device/desktop_device.h"
 #include "platform/physics/physics.h"
+#include "platform/render/components.h"
 #include "platform/store/prefs.h"
 #include "platform/ui/front_end.h"
 #include "platform/ui/ui_system.h"
@@ -141,6 +142,7 @@ int RunGame(const Options& options, const std::function<void(Scene&)>& finished,
     // A headless script still needs the toolkit to turn its touches into taps.
     else if (scripted) UISystem::Install(scene);
     InstallDesktopServices(scene, o, frontEnd.get());
+    if (!frontEnd) Display::Of(scene).drawn = false;
     BuildGameScene(scene, o, reportLines);
     if (!o.adDemo.empty()) scene.AddSystem(std::make_unique<AdDemo>(o.adDemo));
     ScriptDriver* driver = nullptr;

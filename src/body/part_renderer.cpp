@@ -15,13 +15,14 @@ void PartRenderer::Load(const ContentReader& r) {
 }
 
 void PartRenderer::Start() {
+    drawn_ = Display::Of(scene()).drawn;
     line = gameObject()->GetComponent<LineRenderer>();
     if (line) line->points.assign(transforms.size(), Vec3{});
     Update();
 }
 
 void PartRenderer::Update() {
-    if (!line) return;
+    if (!line || !drawn_) return;
     line->points.resize(transforms.size());
     for (size_t i = 0; i < transforms.size(); ++i) {
         Vec3 p = transforms[i] ? transforms[i]->transform().Position() : Vec3{};

@@ -19,6 +19,9 @@ public:
     void Load(const ContentReader& r) override;
     void Start() override;
     void Update() override;
+
+private:
+    bool drawn_ = true;  ///< false in a scene nothing draws: the line is then left alone
 };
 
 }  // namespace lb

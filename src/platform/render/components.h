@@ -165,6 +165,9 @@ public:
     static Display& Of(Scene& scene);
     int width = kDefaultWidth;
     int height = kDefaultHeight;
+    /// False when nothing will ever draw the scene (a headless run without screenshots):
+    /// work done only for the picture may then be skipped. It must never change play.
+    bool drawn = true;
 };
 
 }  // namespace lb
