@@ -134,7 +134,7 @@ struct BareWorld : BulletCore {
     /// The recording's scenery and stickmen, ready to replay it.
     explicit BareWorld(const Recording& rec) : recording(rec) {
         world.setGravity({0, -9.81f, 0});
-        world.getSolverInfo().m_numIterations = PhysicsWorld::kDefaultSolverIterations;
+        world.getSolverInfo().m_numIterations = PhysicsWorld::ContentSolverSettings().iterations;
         world.getSolverInfo().m_splitImpulse = 1;
         for (const Recording::Box& box : rec.scenery) {
             auto shape = std::make_unique<btBoxShape>(box.half);
@@ -274,12 +274,14 @@ struct BareWorld : BulletCore {
             float ylim = j->value("angularYLimit", 45.0f), zlim = j->value("angularZLimit", 45.0f);
             limit(1, motion("angularYMotion"), -ylim, ylim);
             limit(2, motion("angularZMotion"), -zlim, zlim);
+            c->setOverrideNumSolverIterations(jointIterations);
             world.addConstraint(c.get(), true);
             joints.push_back(std::move(c));
         }
         bodyCount += static_cast<int>(parts.size());
     }
 
+    const int jointIterations = PhysicsWorld::ContentSolverSettings().jointIterations;
     int bodyCount = 0;   ///< rigid parts over all stickmen
     int jointCount = 0;  ///< joints over all stickmen
     float lastFriction = 0.6f;

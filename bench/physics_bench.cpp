@@ -57,7 +57,7 @@ struct BareWorld : lb::bare::BulletCore {
 
     BareWorld() {
         world.setGravity(btVector3(0, -9.81f, 0));
-        world.getSolverInfo().m_numIterations = lb::PhysicsWorld::kDefaultSolverIterations;
+        world.getSolverInfo().m_numIterations = lb::PhysicsWorld::ContentSolverSettings().iterations;
         world.getSolverInfo().m_splitImpulse = 1;
         shapes.push_back(std::make_unique<btBoxShape>(btVector3(20, 0.5f, 20)));
         AddBody(shapes.back().get(), 0, btVector3(0, -0.5f, 0));
@@ -78,6 +78,7 @@ struct BareWorld : lb::bare::BulletCore {
                     j->setLinearUpperLimit(btVector3(0, 0, 0));
                     j->setAngularLowerLimit(btVector3(-0.35f, -0.8f, -0.8f));
                     j->setAngularUpperLimit(btVector3(0.35f, 0.8f, 0.8f));
+                    j->setOverrideNumSolverIterations(lb::PhysicsWorld::ContentSolverSettings().jointIterations);
                     world.addConstraint(j.get(), true);
                     joints.push_back(std::move(j));
                 }

@@ -69,6 +69,33 @@ TEST(PhysicsJoints, LimitSpringSoftensTheLimitAndCanChangeWhileRunning) {
     EXPECT_NEAR(d.Angle(), 20, 2);
 }
 
+TEST(PhysicsJoints, LimitsAndMotionsChangedWhileRunningTakeEffect) {
+    // The joint is handed to Bullet again only when a setting changes: each change must get through.
+    struct Case {
+        const char* what;
+        void (*change)(ConfigurableJoint&);
+        float lowest, highest;  ///< where the pushed door must end up, degrees
+    };
+    const Case kCases[] = {
+        {"a wider high limit", [](ConfigurableJoint& j) { j.highAngularXLimit = 60; }, 55, 63},
+        {"a narrower high limit", [](ConfigurableJoint& j) { j.highAngularXLimit = 5; }, 3, 8},
+        {"the twist freed", [](ConfigurableJoint& j) { j.angularXMotion = JointMotion::Free; }, 70, 360},
+        {"the twist locked", [](ConfigurableJoint& j) { j.angularXMotion = JointMotion::Locked; }, -3, 3},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        PhysicsScene s;
+        Door d = MakeDoor(s, 1, -10, 20);
+        Push(s, d, 5, 1);
+        ASSERT_NEAR(d.Angle(), 20, 2);
+        c.change(*d.joint);
+        Push(s, d, 5, 2);
+        const float a = d.Angle() < -90 ? d.Angle() + 360 : d.Angle();
+        EXPECT_GE(a, c.lowest);
+        EXPECT_LE(a, c.highest);
+    }
+}
+
 TEST(PhysicsJoints, JointDestroyedAtRunTimeLetsGo) {
     PhysicsScene s;
     Rigidbody* bob = s.Ball({0, -1, 0}, 0.2f);

@@ -192,6 +192,7 @@ void PhysicsWorld::Impl::TearDownJoint(JointImpl* j) {
             broadphase.getOverlappingPairCache()->addOverlappingPair(pa, pb);
     }
     j->constraint.reset();
+    j->configured = false;
     j->d6 = nullptr;
     j->ball = nullptr;
     j->own = j->connected = nullptr;
@@ -266,6 +267,7 @@ void PhysicsWorld::Impl::BuildJoint(JointImpl* j) {
         j->d6 = c.get();
         j->constraint = std::move(c);
     }
+    j->constraint->setOverrideNumSolverIterations(jointIterations);
     j->builtCollision = cj->enableCollision;
     bool ignorePair = !cj->enableCollision && conn;
     world.addConstraint(j->constraint.get(), ignorePair);
@@ -294,17 +296,71 @@ void PhysicsWorld::Impl::UpdateJointFrames(JointImpl* j) {
     }
 }
 
+JointSettings::JointSettings(const ConfigurableJoint& j)
+    : linear{j.xMotion, j.yMotion, j.zMotion},
+      angular{j.angularXMotion, j.angularYMotion, j.angularZMotion},
+      linearLimit(j.linearLimit),
+      lowX(j.lowAngularXLimit),
+      highX(j.highAngularXLimit),
+      limitY(j.angularYLimit),
+      limitZ(j.angularZLimit),
+      xSpring(j.angularXLimitSpring),
+      yzSpring(j.angularYZLimitSpring) {}
+
+bool JointSettings::operator==(const JointSettings& o) const {
+    for (int i = 0; i < 3; ++i)
+        if (linear[i] != o.linear[i] || angular[i] != o.angular[i]) return false;
+    return linearLimit == o.linearLimit && lowX == o.lowX && highX == o.highX && limitY == o.limitY &&
+           limitZ == o.limitZ && xSpring.spring == o.xSpring.spring && xSpring.damper == o.xSpring.damper &&
+           yzSpring.spring == o.yzSpring.spring && yzSpring.damper == o.yzSpring.damper;
+}
+
+namespace {
+/// A soft limit: free inside the range, a spring back to the limit once past it. Depends on
+/// the angle, so it is looked at every step.
+void ApplySoftLimit(btGeneric6DofSpring2Constraint* d6, const ConfigurableJoint& cj, int i) {
+    float lo, hi;
+    BulletAngularLimits(cj, i, lo, hi);
+    const JointSpring& s = i == 0 ? cj.angularXLimitSpring : cj.angularYZLimitSpring;
+    const int dof = 3 + i;
+    float a = d6->getAngle(i);
+    if (a > hi || a < lo) {
+        d6->enableSpring(dof, true);
+        d6->setStiffness(dof, s.spring);
+        d6->setDamping(dof, s.damper);
+        d6->setEquilibriumPoint(dof, a > hi ? hi : lo);
+    } else {
+        d6->enableSpring(dof, false);
+    }
+}
+
+bool IsSoft(const ConfigurableJoint& cj, int i) {
+    const JointSpring& s = i == 0 ? cj.angularXLimitSpring : cj.angularYZLimitSpring;
+    return AngularMotion(cj, i) == JointMotion::Limited && s.spring > 0;
+}
+}  // namespace
+
 void PhysicsWorld::Impl::ConfigureJoint(JointImpl* j) {
     btGeneric6DofSpring2Constraint* d6 = j->d6;
     if (!d6) return;
     const ConfigurableJoint& cj = *j->comp;
+    JointSettings now(cj);
+    if (j->configured && now == j->applied) {
+        if (!j->softLimits) return;
+        d6->calculateTransforms();
+        for (int i = 0; i < 3; ++i)
+            if (IsSoft(cj, i)) ApplySoftLimit(d6, cj, i);
+        return;
+    }
+    j->applied = now;
+    j->configured = true;
+    j->softLimits = false;
     for (int i = 0; i < 3; ++i) {
         float lo, hi;
         LinearLimits(cj, i, lo, hi);
         if (LinearMotion(cj, i) == JointMotion::Free) d6->setLimit(i, 1, -1);
         else d6->setLimit(i, lo, hi);
     }
-    bool anglesKnown = false;
     for (int i = 0; i < 3; ++i) {
         int dof = 3 + i;
         JointMotion m = AngularMotion(cj, i);
@@ -318,29 +374,17 @@ void PhysicsWorld::Impl::ConfigureJoint(JointImpl* j) {
             d6->enableSpring(dof, false);
             continue;
         }
-        float lo, hi;
-        BulletAngularLimits(cj, i, lo, hi);
-        const JointSpring& s = i == 0 ? cj.angularXLimitSpring : cj.angularYZLimitSpring;
-        if (s.spring <= 0) {
+        if (!IsSoft(cj, i)) {
+            float lo, hi;
+            BulletAngularLimits(cj, i, lo, hi);
             d6->setLimit(dof, lo, hi);
             d6->enableSpring(dof, false);
             continue;
         }
-        // A soft limit: free inside the range, a spring back to the limit once past it.
-        if (!anglesKnown) {
-            d6->calculateTransforms();
-            anglesKnown = true;
-        }
+        if (!j->softLimits) d6->calculateTransforms();
+        j->softLimits = true;
         d6->setLimit(dof, 1, -1);
-        float a = d6->getAngle(i);
-        if (a > hi || a < lo) {
-            d6->enableSpring(dof, true);
-            d6->setStiffness(dof, s.spring);
-            d6->setDamping(dof, s.damper);
-            d6->setEquilibriumPoint(dof, a > hi ? hi : lo);
-        } else {
-            d6->enableSpring(dof, false);
-        }
+        ApplySoftLimit(d6, cj, i);
     }
 }
 

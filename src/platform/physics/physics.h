@@ -297,10 +297,17 @@ public:
     void SetGravity(const Vec3& g);
     LayerMatrix& Layers() { return layers_; }
     void SetLayers(const LayerMatrix& m);
-    /// Velocity iterations of the constraint solver (default kDefaultSolverIterations).
+    /// Velocity iterations of the constraint solver: "iterations" of content/physics/solver.json,
+    /// kDefaultSolverIterations without that file.
     int SolverIterations() const;
     void SetSolverIterations(int n);
     static constexpr int kDefaultSolverIterations = 25;
+    struct SolverSettings {
+        int iterations = kDefaultSolverIterations;       ///< for contacts, and joints unless told
+        int jointIterations = kDefaultSolverIterations;  ///< for every joint
+    };
+    /// What a new world starts with (content/physics/solver.json, checked).
+    static SolverSettings ContentSolverSettings();
 
     /// Nearest hit along the ray within maxDistance on the layers in layerMask; triggers ignored.
     /// hit.gameObject is the object of the collider that was hit.

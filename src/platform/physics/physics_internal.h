@@ -120,6 +120,17 @@ struct BodyImpl {
     }
 };
 
+/// The settings of a joint that ConfigureJoint hands to Bullet; compared each step so an
+/// unchanged joint is not configured again.
+struct JointSettings {
+    JointMotion linear[3] = {}, angular[3] = {};
+    float linearLimit = 0, lowX = 0, highX = 0, limitY = 0, limitZ = 0;
+    JointSpring xSpring, yzSpring;
+    explicit JointSettings(const ConfigurableJoint& j);
+    JointSettings() = default;
+    bool operator==(const JointSettings& o) const;
+};
+
 struct JointImpl {
     explicit JointImpl(ConfigurableJoint* j) : comp(j) {}
     ConfigurableJoint* comp;
@@ -140,6 +151,9 @@ struct JointImpl {
     bool framesDirty = true; ///< recompute the frames from anchors and axes
     bool orphaned = false;   ///< the connected body was destroyed
     bool hasRest = false;
+    bool configured = false;  ///< `applied` is what Bullet holds
+    bool softLimits = false;  ///< a limited axis with a spring: checked against the angle every step
+    JointSettings applied;
     Quat restRel;  ///< connected body's rotation inverse times ours, at the first build
     btTransform frameOwn = btTransform::getIdentity();        ///< joint frame in our object space
     btTransform frameConnected = btTransform::getIdentity();  ///< in the connected object's space (world when none)
@@ -172,6 +186,7 @@ struct PhysicsWorld::Impl {
     bool orderDirty = true;
     uint32_t nextColliderId = 1;
     float lastDt = 1.0f / 60.0f;
+    int jointIterations = PhysicsWorld::kDefaultSolverIterations;  ///< solver passes over each joint
     uint32_t appliedMasks[32];
 
     std::vector<BodyImpl*> bodies;  ///< write-back order: parents before children

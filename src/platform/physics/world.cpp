@@ -784,6 +784,19 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>(this)) {
     if (Content::Exists(kLayersFile)) layers_ = LayerMatrix::FromContent(kLayersFile);
     else Log::Warn("physics: content/physics/layers.json not found, every layer collides with every other");
     for (int i = 0; i < 32; ++i) impl_->appliedMasks[i] = layers_.MaskFor(i);
+    const SolverSettings s = ContentSolverSettings();
+    SetSolverIterations(s.iterations);
+    impl_->jointIterations = s.jointIterations;
+}
+
+PhysicsWorld::SolverSettings PhysicsWorld::ContentSolverSettings() {
+    static constexpr const char* kSolverFile = "physics/solver";
+    SolverSettings s;
+    if (!Content::Exists(kSolverFile)) return s;
+    const ContentReader r(Content::Json(kSolverFile), "physics/solver.json", "");
+    s.iterations = r.IntIn("iterations", s.iterations, 1, 100);
+    s.jointIterations = r.IntIn("jointIterations", s.iterations, 1, 100);
+    return s;
 }
 
 PhysicsWorld::~PhysicsWorld() = default;
