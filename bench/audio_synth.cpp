@@ -42,16 +42,17 @@ void BM_BankEager(benchmark::State& state) {
     for (auto _ : state) {
         ClipBank bank(ClipBank::Mode::Eager);
         benchmark::DoNotOptimize(bank.TryGet(0));
-        state.counters["short_effects_ms"] = bank.ConstructMilliseconds();
+        state.counters["short_effects_ms"] = bank.EffectsMilliseconds();
     }
 }
 BENCHMARK(BM_BankEager)->Unit(benchmark::kMillisecond);
 
-// What start-up actually waits for: the constructor with music deferred.
+// What start-up actually waits for: the game's bank, which renders everything
+// on its worker, so this is the cost of starting a thread.
 void BM_StartupBlocking(benchmark::State& state) {
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
-        auto bank = std::make_unique<ClipBank>(ClipBank::Mode::Background);
+        auto bank = std::make_unique<ClipBank>(ClipBank::Mode::Deferred);
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         bank.reset();  // joins the worker, outside the measured time
     }

@@ -19,6 +19,7 @@
 #include "platform/device/local_date.h"
 #include "platform/device/desktop_device.h"
 #include "platform/physics/physics.h"
+#include "platform/render/assets.h"
 #include "platform/render/components.h"
 #include "platform/store/prefs.h"
 #include "platform/ui/front_end.h"
@@ -107,6 +108,10 @@ int RunGame(const Options& options, const std::function<void(Scene&)>& finished,
     std::vector<ScriptStep> script;
     if (!o.scriptPath.empty() && !LoadScript(o.scriptPath, script)) return 2;
     const bool scripted = !o.scriptPath.empty();
+    const bool offscreen = o.headless && scripted && TakesScreenshots(script);
+    const bool drawn = !o.headless || !o.screenshotPath.empty() || offscreen;
+    std::jthread paintAhead;
+    if (drawn) paintAhead = Assets::PaintAhead();
     // Every template and catalogue entry is read now, so bad content stops the game
     // with one line naming the file and field before a window opens, not mid-match.
     CheckTemplates(kGameScene);
@@ -114,8 +119,7 @@ int RunGame(const Options& options, const std::function<void(Scene&)>& finished,
     std::string dir = Prefs::ResolveDataDir(o.dataDir);
 
     std::unique_ptr<FrontEnd> frontEnd;
-    const bool offscreen = o.headless && scripted && TakesScreenshots(script);
-    if (!o.headless || !o.screenshotPath.empty() || offscreen) {
+    if (drawn) {
         FrontEndOptions fo;
         fo.headless = o.headless;
         fo.offscreen = offscreen;

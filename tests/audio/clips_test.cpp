@@ -158,13 +158,21 @@ TEST(AudioClips, EveryBankHoldsEachRenderToWithinHalfA16BitStep) {
     }
 }
 
-TEST(AudioClips, DeferredBankHasTheShortEffectsAtOnceAndTheMusicOnlyWhenAsked) {
+TEST(AudioClips, DeferredBankRendersTheEffectsByItselfAndTheMusicOnlyWhenLetGo) {
     ClipBank bank(ClipBank::Mode::Deferred);
-    EXPECT_NE(bank.TryGet(ClipIndex("jump")), nullptr);
-    EXPECT_NE(bank.TryGet(ClipIndex("ui_click")), nullptr);
-    EXPECT_EQ(bank.TryGet(ClipIndex("music_fight_2")), nullptr) << "music must wait for StartWorker";
+    // Waiting for an effect does not let the music start: that is the first frame's call.
+    for (const char* effect : {"jump", "ui_click", "laser"}) EXPECT_NE(bank.Get(effect), nullptr) << effect;
+    for (const char* held : {"music_menu", "fight", "music_fight_2"})
+        EXPECT_EQ(bank.TryGet(ClipIndex(held)), nullptr) << held << " must wait for StartWorker";
     bank.StartWorker();
     EXPECT_NE(bank.Get("music_fight_2"), nullptr);
+    EXPECT_NE(bank.TryGet(ClipIndex("music_menu")), nullptr);
+}
+
+TEST(AudioClips, DeferredBankQuitsPromptlyWhileHeld) {
+    // Destroyed before StartWorker: the waiting worker must wake and end, not hang.
+    ClipBank bank(ClipBank::Mode::Deferred);
+    EXPECT_NE(bank.Get("jump"), nullptr);
 }
 
 TEST(AudioClips, SixteenBitCopyRoundsAndClamps) {

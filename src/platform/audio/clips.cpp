@@ -3,6 +3,12 @@
 #include <algorithm>
 #include <chrono>
 
+#ifdef __linux__
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 #include "platform/audio/sound_design.h"
 #include "platform/core/log.h"
 
@@ -56,6 +62,14 @@ const std::vector<Entry>& Entries() {
     return kEntries;
 }
 
+/// Nice 10 for the calling thread alone (Linux threads carry their own nice value):
+/// on a busy or single core the game's frames come first.
+void LowerThisThreadsPriority() {
+#ifdef __linux__
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
+#endif
+}
+
 double MillisSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
@@ -107,25 +121,47 @@ bool WriteClipWav(std::string_view clip, const std::string& path) {
 
 ClipBank::ClipBank(Mode mode) {
     if (Entries().size() > kMaxClips) Log::Error("clip bank: the catalogue outgrew kMaxClips");
+    if (mode == Mode::Deferred) {
+        // Everything on the worker, which starts at once but below the game's priority:
+        // the short effects are ready within moments, without a millisecond of the
+        // main thread's start-up, and the rest waits for StartWorker().
+        worker_ = std::thread([this] {
+            LowerThisThreadsPriority();
+            auto start = std::chrono::steady_clock::now();
+            RenderStage(kNow);
+            nowMs_.store(MillisSince(start));
+            {
+                std::unique_lock lock(mu_);
+                cv_.wait(lock, [&] { return released_ || stopping_.load(); });
+            }
+            RenderDeferred();
+        });
+        return;
+    }
     auto start = std::chrono::steady_clock::now();
     RenderStage(kNow);
-    nowMs_ = MillisSince(start);
+    nowMs_.store(MillisSince(start));
     if (mode == Mode::Eager) {
         RenderDeferred();
-        std::call_once(startOnce_, [] {});
-    } else if (mode == Mode::Background) {
-        StartWorker();
+    } else {
+        worker_ = std::thread([this] { RenderDeferred(); });
     }
 }
 
 void ClipBank::StartWorker() const {
-    std::call_once(startOnce_, [this] {
-        worker_ = std::thread([this] { RenderDeferred(); });
-    });
+    {
+        std::lock_guard lock(mu_);
+        released_ = true;
+    }
+    cv_.notify_all();
 }
 
 ClipBank::~ClipBank() {
-    stopping_.store(true);  // a quick quit should not wait for music nobody will hear
+    {
+        std::lock_guard lock(mu_);
+        stopping_.store(true);  // a quick quit should not wait for music nobody will hear
+    }
+    cv_.notify_all();
     if (worker_.joinable()) worker_.join();
 }
 
@@ -133,7 +169,7 @@ void ClipBank::RenderStage(int stage) const {
     const auto& entries = Entries();
     for (size_t i = 0; i < entries.size() && i < kMaxClips; ++i) {
         if (entries[i].stage != stage) continue;
-        if (stage != kNow && stopping_.load()) return;
+        if (stopping_.load()) return;
         // The float render is dropped as soon as its 16-bit copy exists.
         storage_[i] = std::make_unique<PcmClip>(PcmClip::From(entries[i].render()));
         {
@@ -159,7 +195,7 @@ const PcmClip* ClipBank::TryGet(int index) const {
 const PcmClip* ClipBank::Get(int index) const {
     if (index < 0 || index >= static_cast<int>(std::min<size_t>(Entries().size(), kMaxClips))) return nullptr;
     if (const PcmClip* b = TryGet(index)) return b;
-    StartWorker();
+    if (Entries()[index].stage != kNow) StartWorker();
     std::unique_lock lock(mu_);
     cv_.wait(lock, [&] { return ready_[index].load(std::memory_order_acquire) != nullptr; });
     return ready_[index].load(std::memory_order_acquire);

@@ -46,12 +46,13 @@ AudioBuffer RenderMusicStraight(std::string_view name);
 /// Renders a clip and writes it as 16-bit WAV, for listening and measuring.
 bool WriteClipWav(std::string_view clip, const std::string& path);
 
-/// Owns the rendered clips. The short effects are rendered in the
-/// constructor; the stingers and music either there too (Eager) or on a
-/// worker thread, so start-up only pays for the short clips. The worker
-/// starts at once (Background) or when StartWorker() is called (Deferred:
-/// after the first frame, so it does not compete with start-up for the core);
-/// a Get that must wait starts it too.
+/// Owns the rendered clips. Eager renders everything in the constructor.
+/// Background renders the short effects there and the stingers and music on
+/// a worker at once. Deferred renders nothing on the caller's thread: a worker
+/// below normal priority renders the short effects at once, then the rest
+/// when StartWorker() is called (after the first frame, so it does not
+/// compete with start-up for the core); a Get that must wait for a deferred
+/// clip calls it too.
 /// Clips never move once published, so the audio thread may hold plain
 /// pointers to them for as long as the bank lives.
 class ClipBank {
@@ -68,11 +69,11 @@ public:
     const PcmClip* Get(std::string_view name) const { return Get(ClipIndex(name)); }
     /// Non-blocking (safe on the audio thread): nullptr while still rendering.
     const PcmClip* TryGet(int index) const;
-    /// Starts rendering the stingers and music (once; nothing in the other modes).
+    /// Lets a Deferred bank go on to the stingers and music (nothing in the other modes).
     void StartWorker() const;
 
-    /// Milliseconds spent in the constructor, and on the deferred clips (0 until done).
-    double ConstructMilliseconds() const { return nowMs_; }
+    /// Milliseconds spent on the short effects, and on the rest (each 0 until done).
+    double EffectsMilliseconds() const { return nowMs_.load(); }
     double DeferredMilliseconds() const { return deferredMs_.load(); }
 
 private:
@@ -83,13 +84,13 @@ private:
 
     mutable std::array<std::unique_ptr<PcmClip>, kMaxClips> storage_;
     mutable std::array<std::atomic<const PcmClip*>, kMaxClips> ready_{};
-    double nowMs_ = 0;
+    std::atomic<double> nowMs_{0};
     mutable std::atomic<double> deferredMs_{0};
     std::atomic<bool> stopping_{false};
     mutable std::mutex mu_;
     mutable std::condition_variable cv_;
-    mutable std::once_flag startOnce_;
-    mutable std::thread worker_;
+    mutable bool released_ = false;  // guarded by mu_
+    std::thread worker_;
 };
 
 }  // namespace lb

@@ -41,7 +41,7 @@ class SdlAudio final : public AudioSystem {
 public:
     SdlAudio() = default;
 
-    /// Opens the device (paused), synthesizes the short effects, then starts
+    /// Opens the device (paused), sets the clips synthesizing, then starts
     /// it. On failure returns what failed.
     const char* Open() {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return "SDL audio init failed";
@@ -59,8 +59,8 @@ public:
         if (dev_ == 0) return "opening the device failed";
 
         bank_ = std::make_unique<ClipBank>(ClipBank::Mode::Deferred);
-        Log::Info(Log::Cat("audio: ", SDL_GetCurrentAudioDriver(), " driver, effects synthesized in ",
-                           static_cast<int>(bank_->ConstructMilliseconds()), " ms, music rendering after the first frame"));
+        Log::Info(Log::Cat("audio: ", SDL_GetCurrentAudioDriver(),
+                           " driver, effects synthesizing in the background, music after the first frame"));
         ApplyGains();
         SDL_PauseAudioDevice(dev_, 0);
         return nullptr;

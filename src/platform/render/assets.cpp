@@ -13,6 +13,10 @@ const SpriteAtlas& Assets::Atlas() {
     return atlas;
 }
 
+std::jthread Assets::PaintAhead() {
+    return std::jthread([] { Atlas().FindBackdrop("bg_" + std::to_string(SpriteAtlas::kMenuBackdrop)); });
+}
+
 const Sprite* Assets::FindSprite(std::string_view name) {
     if (name.empty()) return nullptr;
     const Sprite* s = Atlas().Find(name);

@@ -2,6 +2,8 @@
 // sizes (pixel-perfect widgets); the front end uploads its pages.
 #pragma once
 
+#include <thread>
+
 #include "platform/render/art/atlas.h"
 
 namespace lb {
@@ -12,6 +14,11 @@ public:
     static const SpriteAtlas& Atlas();
     /// A sprite by name, or null (logged once per unknown name).
     static const Sprite* FindSprite(std::string_view name);
+    /// Draws what the first frame on a screen shows (the atlas, then the menu's
+    /// backdrop) on a thread of its own, so the drawing overlaps the content checks
+    /// and the opening of the window. Whoever asks for a picture first waits for it;
+    /// the thread joins when the returned handle goes.
+    static std::jthread PaintAhead();
 };
 
 }  // namespace lb

@@ -170,6 +170,12 @@ const Image* SpriteAtlas::FindBackdrop(std::string_view name) const {
     return nullptr;
 }
 
+bool SpriteAtlas::HasBackdrop(std::string_view name) {
+    for (int i = 0; i < kBackdropCount; ++i)
+        if (name == "bg_" + std::to_string(i)) return true;
+    return false;
+}
+
 std::vector<std::string> SpriteAtlas::BackdropNames() const {
     std::vector<std::string> out;
     for (int i = 0; i < kBackdropCount; ++i) out.push_back("bg_" + std::to_string(i));

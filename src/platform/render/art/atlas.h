@@ -49,6 +49,8 @@ public:
     /// asked for (most runs show two or three), and stays where it is from then on.
     const Image* FindBackdrop(std::string_view name) const;
     std::vector<std::string> BackdropNames() const;
+    /// Whether FindBackdrop knows the name, without painting anything.
+    static bool HasBackdrop(std::string_view name);
 
     /// A copy of one sprite's pixels.
     Image Extract(const Sprite& s) const;
