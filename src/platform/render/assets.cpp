@@ -5,11 +5,12 @@
 #include <string>
 
 #include "platform/core/log.h"
+#include "platform/render/art/atlas_cache.h"
 
 namespace lb {
 
 const SpriteAtlas& Assets::Atlas() {
-    static const SpriteAtlas atlas = SpriteAtlas::Build();
+    static const SpriteAtlas atlas = atlas_cache::LoadOrBuild();
     return atlas;
 }
 

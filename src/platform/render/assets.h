@@ -10,7 +10,8 @@ namespace lb {
 
 class Assets {
 public:
-    /// Builds the atlas the first time (tens of milliseconds), then returns the same one.
+    /// Reads the atlas from the cache on disk or draws it (tens of milliseconds) the
+    /// first time, then returns the same one.
     static const SpriteAtlas& Atlas();
     /// A sprite by name, or null (logged once per unknown name).
     static const Sprite* FindSprite(std::string_view name);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/core/log.h"
@@ -147,6 +148,91 @@ SpriteAtlas SpriteAtlas::Build() {
     for (const std::string& n : RequiredNames())
         if (!atlas.sprites_.count(n)) Log::Error(Log::Cat("atlas: sprite '", n, "' was not drawn"));
     return atlas;
+}
+
+namespace {
+template <class T>
+void Put(std::string& out, T v) {
+    out.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+class TableReader {
+public:
+    explicit TableReader(std::string_view b) : b_(b) {}
+    template <class T>
+    bool Get(T& v) {
+        if (b_.size() - at_ < sizeof v) return false;
+        std::memcpy(&v, b_.data() + at_, sizeof v);
+        at_ += sizeof v;
+        return true;
+    }
+    bool Get(std::string& s, size_t n) {
+        if (b_.size() - at_ < n) return false;
+        s.assign(b_.data() + at_, n);
+        at_ += n;
+        return true;
+    }
+    bool AtEnd() const { return at_ == b_.size(); }
+
+private:
+    std::string_view b_;
+    size_t at_ = 0;
+};
+}  // namespace
+
+void SpriteAtlas::SerializeTable(std::string& out) const {
+    out.clear();
+    Put<uint32_t>(out, static_cast<uint32_t>(pages_.size()));
+    for (const Image& p : pages_) {
+        Put<int32_t>(out, p.w);
+        Put<int32_t>(out, p.h);
+    }
+    Put<uint32_t>(out, static_cast<uint32_t>(sprites_.size()));
+    for (const auto& [name, s] : sprites_) {
+        Put<uint16_t>(out, static_cast<uint16_t>(name.size()));
+        out += name;
+        for (int v : {s.page, s.x, s.y, s.w, s.h}) Put<int32_t>(out, v);
+        for (float v : {s.pivot.x, s.pivot.y, s.anchor.x, s.anchor.y}) Put<float>(out, v);
+        for (int v : s.border) Put<int32_t>(out, v);
+    }
+}
+
+bool SpriteAtlas::RestoreTable(std::string_view bytes, SpriteAtlas& out) {
+    TableReader r(bytes);
+    SpriteAtlas a;
+    uint32_t pages = 0, sprites = 0;
+    if (!r.Get(pages) || pages == 0 || pages > 16) return false;
+    for (uint32_t i = 0; i < pages; ++i) {
+        int32_t w = 0, h = 0;
+        if (!r.Get(w) || !r.Get(h) || w <= 0 || h <= 0 || w > kMaxPage || h > kMaxPage) return false;
+        a.pages_.emplace_back(w, h);
+    }
+    if (!r.Get(sprites) || sprites > 100000) return false;
+    for (uint32_t i = 0; i < sprites; ++i) {
+        uint16_t len = 0;
+        std::string name;
+        Sprite s;
+        if (!r.Get(len) || !r.Get(name, len)) return false;
+        for (int* v : {&s.page, &s.x, &s.y, &s.w, &s.h}) {
+            int32_t x = 0;
+            if (!r.Get(x)) return false;
+            *v = x;
+        }
+        for (float* v : {&s.pivot.x, &s.pivot.y, &s.anchor.x, &s.anchor.y})
+            if (!r.Get(*v)) return false;
+        for (int& v : s.border) {
+            int32_t x = 0;
+            if (!r.Get(x)) return false;
+            v = x;
+        }
+        if (s.page < 0 || s.page >= static_cast<int>(pages)) return false;
+        const Image& p = a.pages_[static_cast<size_t>(s.page)];
+        if (s.x < 0 || s.y < 0 || s.w <= 0 || s.h <= 0 || s.x + s.w > p.w || s.y + s.h > p.h) return false;
+        if (!a.sprites_.emplace(std::move(name), s).second) return false;
+    }
+    if (!r.AtEnd()) return false;
+    out = std::move(a);
+    return true;
 }
 
 const Sprite* SpriteAtlas::Find(std::string_view name) const {

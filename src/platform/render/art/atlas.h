@@ -52,6 +52,12 @@ public:
     /// Whether FindBackdrop knows the name, without painting anything.
     static bool HasBackdrop(std::string_view name);
 
+    /// The sprite table and pages as bytes (no backdrops), and back: what the cache on
+    /// disk holds. Restore is false, leaving `out` alone, for anything malformed.
+    void SerializeTable(std::string& out) const;
+    static bool RestoreTable(std::string_view bytes, SpriteAtlas& out);
+    std::vector<Image>& MutablePages() { return pages_; }
+
     /// A copy of one sprite's pixels.
     Image Extract(const Sprite& s) const;
 
