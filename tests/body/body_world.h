@@ -6,6 +6,7 @@
 #include "body/character_information.h"
 #include "platform/core/scene.h"
 #include "platform/physics/physics.h"
+#include "platform/store/prefs.h"
 
 namespace lb::test {
 
@@ -16,6 +17,8 @@ struct BodyWorld {
     PhysicsWorld* world = scene.AddSystem(std::make_unique<PhysicsWorld>());
     GameObject* root = scene.CreateObject("Stickman");
     CharacterInformation* info = root->AddComponent<CharacterInformation>();
+
+    BodyWorld() { Prefs::Use(scene, KeyValueStore::OpenInMemory()); }  // the sound setting is read from it
 
     /// A small weightless ball (no gravity, no drag) below the root.
     Rigidbody* Body(const char* name, Vec3 position = {}, Quat rotation = {}, GameObject* parent = nullptr) {

@@ -18,6 +18,7 @@
 #include "platform/core/content.h"
 #include "platform/core/scene.h"
 #include "platform/physics/physics.h"
+#include "platform/store/prefs.h"
 #include "progress/daily_mission_controller.h"
 
 namespace lb::test {
@@ -106,6 +107,7 @@ struct World {
     PhysicsWorld* physics = nullptr;
 
     World() {
+        Prefs::Use(*scene, KeyValueStore::OpenInMemory());  // the sound setting is read from it
         physics = scene->AddSystem(std::make_unique<PhysicsWorld>());
         physics->SetLayers(LayerMatrix::FromContent("physics/layers"));
     }

@@ -35,6 +35,7 @@ struct HealthTest : ::testing::Test {
     CharacterInformation* lastKiller = nullptr;
 
     void SetUp() override {
+        Prefs::Use(scene, KeyValueStore::OpenInMemory());  // the sound setting is read from it
         victim.Ready(100);
         attacker.Ready(100);
         victim.health->OnStickmanTakeDamage.Subscribe(this, [this](CharacterInformation* a, float d) {
