@@ -208,11 +208,12 @@ void Scene::DestroyTrees(const std::vector<GameObject*>& tops) {
         if (g->parent_) std::erase(g->parent_->children_, g);
         else std::erase(roots_, g);
         g->parent_ = nullptr;
-        auto it = std::find_if(objects_.begin(), objects_.end(), [g](auto& p) { return p.get() == g; });
-        if (it != objects_.end()) {
+        // From the back: what goes is mostly what came last (shots, effects, this match's stickmen).
+        auto it = std::find_if(objects_.rbegin(), objects_.rend(), [g](auto& p) { return p.get() == g; });
+        if (it != objects_.rend()) {
             // Move out first: the destructor of a component may look the scene up again.
             auto doomed = std::move(*it);
-            objects_.erase(it);
+            objects_.erase(std::next(it).base());
             doomed.reset();
         }
     }
