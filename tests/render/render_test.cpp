@@ -13,6 +13,7 @@
 #include "platform/render/backend.h"
 #include "platform/render/components.h"
 #include "platform/render/draw_list.h"
+#include "platform/render/frame_record.h"
 #include "platform/render/scenery.h"
 #include "platform/render/world_drawer.h"
 
@@ -314,6 +315,74 @@ TEST_F(OffscreenRender, PackedTextStaysRightWhenItsRowsFillUp) {
     std::unique_ptr<RenderBackend> fresh = CreateOffscreenBackend(320, 180, Assets::Atlas());
     EXPECT_LE(MaxDifference(frame(*fresh, 29), last), 2);
     EXPECT_GT(MaxDifference(frame(*fresh, 28), last), 100);  // the comparison can tell runs apart
+}
+
+TEST_F(OffscreenRender, ARecordHoldsEveryCallOfItsFramesAndTheTexelsTheySample) {
+    Scene s;
+    AddCamera(s, true);
+    s.CreateObject("Backdrop")->AddComponent<Backdrop>()->picture = "bg_2";
+    auto* sr = s.CreateObject("Box")->AddComponent<SpriteRenderer>();
+    sr->sprite = "white";
+    sr->size = {4, 1};
+    sr->color = Color::Bytes(250, 200, 20);
+    auto* l = s.CreateObject("Line")->AddComponent<LineRenderer>();
+    l->points = {{0, 2, 3}, {0, 2, -3}};
+    l->startWidth = l->endWidth = 0.5f;
+    DrawList list;
+    auto frame = [&] {
+        list.Clear();
+        list.premultiplied = backend_->Premultiplied();
+        WorldDrawer::DrawBackdrop(s, 320, 180, list);
+        WorldDrawer::DrawWorld(s, nullptr, 320, 180, list);
+        list.Text({"recorded", 20, true, 0}, 10, 150, 80, 24, Color::White());
+        backend_->Clear(Color::Black());
+        backend_->Draw(list);
+    };
+    frame();  // the backdrop's texture is drawn before recording starts
+    FrameRecord rec;
+    ASSERT_TRUE(backend_->Record(&rec));
+    frame();
+    frame();
+    Image screen;
+    ASSERT_TRUE(backend_->ReadPixels(screen));
+    ASSERT_TRUE(backend_->Record(nullptr));
+    frame();  // after the record stopped: not in it
+    ASSERT_EQ(rec.frames.size(), 2u);
+
+    size_t backdropTris = 0;
+    for (size_t b = 0; b < list.BackdropBatches(); ++b) backdropTris += list.Batches()[b].indexCount / 3;
+    for (const auto& calls : rec.frames) {
+        ASSERT_FALSE(calls.empty());
+        // The cached backdrop, copied whole: its texels are the screen where nothing is in front.
+        const FrameRecord::Call& copy = calls.front();
+        ASSERT_EQ(copy.kind, FrameRecord::Call::Kind::Copy);
+        ASSERT_GE(copy.texture, 0);
+        const FrameRecord::Texture& back = rec.textures[copy.texture];
+        ASSERT_EQ(back.w, 320);
+        ASSERT_EQ(back.h, 180);
+        for (int x : {2, 160, 317})
+            for (int c = 0; c < 3; ++c) EXPECT_EQ(back.rgba[(2 * 320 + x) * 4 + c], screen.At(x, 2)[c]) << x;
+        // The rest: every triangle of the list in front of the backdrop, indices in range.
+        size_t tris = 0, whiteSeen = 0;
+        const Sprite* white = Assets::FindSprite("white");
+        ASSERT_NE(white, nullptr);
+        for (size_t i = 1; i < calls.size(); ++i) {
+            const FrameRecord::Call& c = calls[i];
+            ASSERT_EQ(c.kind, FrameRecord::Call::Kind::Geometry);
+            ASSERT_GE(c.texture, 0);
+            ASSERT_LT(c.texture, static_cast<int>(rec.textures.size()));
+            for (int k : c.indices) ASSERT_LT(static_cast<size_t>(k), c.vertices.size());
+            tris += c.indices.size() / 3;
+            // The page read back as uploaded: the white sprite (the sprite and the line sample it) is opaque white.
+            const FrameRecord::Texture& t = rec.textures[c.texture];
+            EXPECT_TRUE(t.linear);
+            if (white->x + white->w > t.w || white->y + white->h > t.h) continue;
+            const uint8_t* px = &t.rgba[(static_cast<size_t>(white->y + white->h / 2) * t.w + white->x + white->w / 2) * 4];
+            whiteSeen += (px[0] & px[1] & px[2] & px[3]) == 255;
+        }
+        EXPECT_GE(whiteSeen, 1u);
+        EXPECT_EQ(tris, list.TriangleCount() - backdropTris);
+    }
 }
 
 }  // namespace
