@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -105,17 +106,28 @@ FrontEndOptions WindowedOptions() {
     return opt;
 }
 
-/// Times each iteration of `frame` and reports mean and 99th percentile in milliseconds.
+/// Processor time of the whole process (the rasteriser's threads included) in milliseconds.
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+/// Times each iteration of `frame` and reports mean and 99th percentile in milliseconds, and
+/// the process's processor time per frame (proc_ms): on a shared machine the wall clock also
+/// counts the rasteriser's threads waiting for a core.
 template <class F>
 void TimeFrames(benchmark::State& state, F&& frame) {
     std::vector<double> ms;
     ms.reserve(4096);
+    const double cpu0 = ProcessCpuMs();
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         frame();
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
     if (ms.empty()) return;
+    state.counters["proc_ms"] = (ProcessCpuMs() - cpu0) / static_cast<double>(ms.size());
     double sum = 0;
     for (double v : ms) sum += v;
     std::sort(ms.begin(), ms.end());
@@ -356,7 +368,7 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
             if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
-            for (const char* c : {"p50_ms", "scene_ms", "render_ms"})
+            for (const char* c : {"p50_ms", "scene_ms", "render_ms", "proc_ms"})
                 if (auto it = r.counters.find(c); it != r.counters.end())
                     values_[r.run_name.function_name][c].push_back(it->second.value);
         }
@@ -371,6 +383,10 @@ public:
                     "BM_MinimalSdlFrame median %.2f ms (%zu/%zu runs); ratio %.3f\n",
                     g, Median(game->second["scene_ms"]), Median(game->second["render_ms"]), b,
                     game->second["p50_ms"].size(), bare->second["p50_ms"].size(), g / b);
+        const double gp = Median(game->second["proc_ms"]), bp = Median(bare->second["proc_ms"]);
+        if (bp > 0)
+            std::printf("processor time per frame, all threads: BM_MatchFrame %.2f ms; BM_MinimalSdlFrame %.2f ms; ratio %.3f\n",
+                        gp, bp, gp / bp);
     }
 
 private:
