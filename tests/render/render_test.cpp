@@ -369,11 +369,11 @@ TEST_F(OffscreenRender, ARecordHoldsEveryCallOfItsFramesAndTheTexelsTheySample) 
         for (size_t i = 1; i < calls.size(); ++i) {
             const FrameRecord::Call& c = calls[i];
             ASSERT_EQ(c.kind, FrameRecord::Call::Kind::Geometry);
-            ASSERT_GE(c.texture, 0);
             ASSERT_LT(c.texture, static_cast<int>(rec.textures.size()));
             for (int k : c.indices) ASSERT_LT(static_cast<size_t>(k), c.vertices.size());
             tris += c.indices.size() / 3;
-            // The page read back as uploaded: the white sprite (the sprite and the line sample it) is opaque white.
+            if (c.texture < 0) continue;  // untextured
+            // The page read back as uploaded: the white sprite (the box samples it) is opaque white.
             const FrameRecord::Texture& t = rec.textures[c.texture];
             EXPECT_TRUE(t.linear);
             if (white->x + white->w > t.w || white->y + white->h > t.h) continue;
