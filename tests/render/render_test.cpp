@@ -385,5 +385,31 @@ TEST_F(OffscreenRender, ARecordHoldsEveryCallOfItsFramesAndTheTexelsTheySample) 
     }
 }
 
+TEST_F(OffscreenRender, OnlyTrianglesThatReachTheOutputOrTheClipAreHandedOn) {
+    DrawList list;
+    list.premultiplied = backend_->Premultiplied();
+    list.Rect(-500, 10, 100, 40, Color::White());  // left of the output
+    list.Rect(300, 170, 100, 40, Color::White());  // over the bottom-right corner: kept
+    list.Rect(10, 400, 40, 40, Color::White());    // below it
+    list.PushClip({0, 0, 100, 100, true});
+    list.Rect(150, 20, 20, 20, Color::White());  // on the output, outside the clip
+    list.Rect(90, 20, 20, 20, Color::White());   // across the clip's edge: kept
+    list.PopClip();
+    FrameRecord rec;
+    ASSERT_TRUE(backend_->Record(&rec));
+    backend_->Clear(Color::Black());
+    backend_->Draw(list);
+    ASSERT_TRUE(backend_->Record(nullptr));
+    ASSERT_EQ(rec.frames.size(), 1u);
+    size_t tris = 0;
+    for (const FrameRecord::Call& c : rec.frames[0]) tris += c.indices.size() / 3;
+    EXPECT_EQ(tris, 4u);
+    Image img;
+    ASSERT_TRUE(backend_->ReadPixels(img));
+    EXPECT_TRUE(Near(At(img, 310, 175), Color::White()));
+    EXPECT_TRUE(Near(At(img, 95, 25), Color::White()));
+    EXPECT_TRUE(Near(At(img, 105, 25), Color::Black()));
+}
+
 }  // namespace
 }  // namespace lb

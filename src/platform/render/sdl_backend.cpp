@@ -169,6 +169,7 @@ public:
             return;
         }
         ResolveTexts(list);
+        if (SDL_GetRendererOutputSize(renderer_, &outW_, &outH_) != 0) outW_ = outH_ = 0;
         backTex_.assign(list.BackdropNames().size(), nullptr);
         for (size_t i = 0; i < backTex_.size(); ++i) backTex_[i] = BackdropTexture(list.BackdropNames()[i]);
 
@@ -502,8 +503,26 @@ private:
                 }
                 outVerts_.push_back(v);
             }
-            for (uint32_t i = b.firstIndex; i < b.firstIndex + b.indexCount; ++i)
-                outIdx_.push_back(static_cast<int>(idx[i]) + base);
+            // Triangles wholly outside the output (or the clip) are left out: they colour no pixel,
+            // and a software rasteriser still pays for each one it is given (the arena's long
+            // blocks and their shadows reach far off the screen).
+            float x0 = 0, y0 = 0, x1 = static_cast<float>(outW_), y1 = static_cast<float>(outH_);
+            if (b.clip.enabled) {
+                x0 = std::max(x0, static_cast<float>(b.clip.x));
+                y0 = std::max(y0, static_cast<float>(b.clip.y));
+                x1 = std::min(x1, static_cast<float>(b.clip.x + b.clip.w));
+                y1 = std::min(y1, static_cast<float>(b.clip.y + b.clip.h));
+            }
+            const bool cull = outW_ > 0 && outH_ > 0;
+            for (uint32_t i = b.firstIndex; i + 2 < b.firstIndex + b.indexCount; i += 3) {
+                const DrawVertex& p = verts[idx[i]];
+                const DrawVertex& q = verts[idx[i + 1]];
+                const DrawVertex& r = verts[idx[i + 2]];
+                if (cull && (std::max({p.x, q.x, r.x}) < x0 || std::min({p.x, q.x, r.x}) > x1 ||
+                             std::max({p.y, q.y, r.y}) < y0 || std::min({p.y, q.y, r.y}) > y1))
+                    continue;
+                for (uint32_t k = 0; k < 3; ++k) outIdx_.push_back(static_cast<int>(idx[i + k]) + base);
+            }
         }
         flush();
         if (clipOn) SDL_RenderSetClipRect(renderer_, nullptr);
@@ -651,6 +670,7 @@ private:
     std::vector<int> pageW_, pageH_;   ///< texture sizes of the pages (text rows included)
     std::vector<float> pageScaleV_;   ///< the page picture's share of its texture's height
     int maxTextureH_ = 0;
+    int outW_ = 0, outH_ = 0;  ///< the output's size for this Draw
     int whitePage_ = -1;
     float whiteU_ = 0, whiteV_ = 0;
     int textTop_ = 0, textW_ = 0;        ///< the spare rows: first row and width (0: none)
