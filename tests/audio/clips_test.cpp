@@ -4,11 +4,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "platform/audio/clips.h"
+#include "platform/core/build_cache.h"
 
 using namespace lb;
 
@@ -42,6 +47,25 @@ double WindowRms(const AudioBuffer& b, int from, int frames) {
         for (int c = 0; c < b.channels; ++c) acc += static_cast<double>(b.At(i, c)) * b.At(i, c);
     return std::sqrt(acc / (static_cast<double>(frames) * b.channels));
 }
+/// Points the build cache at a fresh folder for the life of the object.
+class FreshCacheFolder {
+public:
+    explicit FreshCacheFolder(const char* name) : dir_(testing::TempDir() + name) {
+        std::filesystem::remove_all(dir_);
+        if (const char* old = std::getenv("XDG_CACHE_HOME")) saved_ = old, hadOld_ = true;
+        setenv("XDG_CACHE_HOME", dir_.c_str(), 1);
+    }
+    ~FreshCacheFolder() {
+        if (hadOld_) setenv("XDG_CACHE_HOME", saved_.c_str(), 1);
+        else unsetenv("XDG_CACHE_HOME");
+    }
+    std::string ClipFile() const { return build_cache::FilePath(dir_ + "/linebrawl", "clips", build_cache::BuildKey()); }
+
+private:
+    std::string dir_, saved_;
+    bool hadOld_ = false;
+};
+
 }  // namespace
 
 TEST(AudioClips, CatalogueHoldsEveryClipTheGameAsksFor) {
@@ -145,6 +169,7 @@ TEST(AudioClips, MusicLoopsJoinWithoutASeam) {
 
 TEST(AudioClips, EveryBankHoldsEachRenderToWithinHalfA16BitStep) {
     // The bank keeps what was rendered, rounded to 16 bits: nothing shifted, cut or rescaled.
+    FreshCacheFolder folder("lb_clip_cache_modes");
     for (ClipBank::Mode mode : {ClipBank::Mode::Eager, ClipBank::Mode::Background, ClipBank::Mode::Deferred}) {
         ClipBank bank(mode);
         for (size_t i = 0; i < ClipCatalog().size(); ++i) {
@@ -158,7 +183,42 @@ TEST(AudioClips, EveryBankHoldsEachRenderToWithinHalfA16BitStep) {
     }
 }
 
+TEST(AudioClips, DeferredBankKeepsItsClipsForTheNextRunOfTheSameBuild) {
+    FreshCacheFolder folder("lb_clip_cache");
+    ASSERT_NE(build_cache::BuildKey(), 0u);
+    {
+        ClipBank first(ClipBank::Mode::Deferred);
+        first.StartWorker();
+        for (size_t i = 0; i < ClipCatalog().size(); ++i) ASSERT_NE(first.Get(static_cast<int>(i)), nullptr);
+    }  // joined: the worker wrote the file after the last clip
+    ASSERT_TRUE(std::filesystem::exists(folder.ClipFile()));
+    {
+        // Read back: everything, at once (no StartWorker needed), the same samples.
+        ClipBank again(ClipBank::Mode::Deferred);
+        const PcmClip* music = again.Get("music_fight_2");
+        ASSERT_NE(music, nullptr);
+        for (size_t i = 0; i < ClipCatalog().size(); ++i) {
+            const PcmClip* b = again.Get(static_cast<int>(i));
+            ASSERT_NE(b, nullptr);
+            EXPECT_LE(WorstDifference(*b, Clip(ClipCatalog()[i].name)), 0.5f * PcmClip::kScale + 1e-7f)
+                << ClipCatalog()[i].name;
+        }
+    }
+    // A damaged file is not trusted: the bank synthesizes again (and so waits for StartWorker).
+    std::string bytes;
+    {
+        std::ifstream in(folder.ClipFile(), std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    bytes[bytes.size() / 3] = static_cast<char>(bytes[bytes.size() / 3] ^ 4);
+    std::ofstream(folder.ClipFile(), std::ios::binary | std::ios::trunc) << bytes;
+    ClipBank damaged(ClipBank::Mode::Deferred);
+    ASSERT_NE(damaged.Get("jump"), nullptr);
+    EXPECT_EQ(damaged.TryGet(ClipIndex("music_fight_2")), nullptr);
+}
+
 TEST(AudioClips, DeferredBankRendersTheEffectsByItselfAndTheMusicOnlyWhenLetGo) {
+    FreshCacheFolder folder("lb_clip_cache_none");  // nothing cached: everything is synthesized
     ClipBank bank(ClipBank::Mode::Deferred);
     // Waiting for an effect does not let the music start: that is the first frame's call.
     for (const char* effect : {"jump", "ui_click", "laser"}) EXPECT_NE(bank.Get(effect), nullptr) << effect;
@@ -171,6 +231,7 @@ TEST(AudioClips, DeferredBankRendersTheEffectsByItselfAndTheMusicOnlyWhenLetGo) 
 
 TEST(AudioClips, DeferredBankQuitsPromptlyWhileHeld) {
     // Destroyed before StartWorker: the waiting worker must wake and end, not hang.
+    FreshCacheFolder folder("lb_clip_cache_quit");
     ClipBank bank(ClipBank::Mode::Deferred);
     EXPECT_NE(bank.Get("jump"), nullptr);
 }

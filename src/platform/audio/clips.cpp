@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 
 #ifdef __linux__
 #include <sys/resource.h>
@@ -10,6 +11,7 @@
 #endif
 
 #include "platform/audio/sound_design.h"
+#include "platform/core/build_cache.h"
 #include "platform/core/log.h"
 
 namespace lb {
@@ -125,8 +127,15 @@ ClipBank::ClipBank(Mode mode) {
         // Everything on the worker, which starts at once but below the game's priority:
         // the short effects are ready within moments, without a millisecond of the
         // main thread's start-up, and the rest waits for StartWorker().
+        // A build that has run before finds every clip in its cache file instead.
+        cacheKey_ = build_cache::BuildKey();
+        if (const std::string folder = build_cache::Folder(); cacheKey_ != 0 && !folder.empty()) {
+            cacheFolder_ = folder;
+            cachePath_ = build_cache::FilePath(folder, "clips", cacheKey_);
+        }
         worker_ = std::thread([this] {
             LowerThisThreadsPriority();
+            if (LoadCached()) return;
             auto start = std::chrono::steady_clock::now();
             RenderStage(kNow);
             nowMs_.store(MillisSince(start));
@@ -135,6 +144,7 @@ ClipBank::ClipBank(Mode mode) {
                 cv_.wait(lock, [&] { return released_ || stopping_.load(); });
             }
             RenderDeferred();
+            SaveCached();  // only once every clip is there
         });
         return;
     }
@@ -165,18 +175,61 @@ ClipBank::~ClipBank() {
     if (worker_.joinable()) worker_.join();
 }
 
+void ClipBank::Publish(size_t i, PcmClip clip) const {
+    storage_[i] = std::make_unique<PcmClip>(std::move(clip));
+    {
+        std::lock_guard lock(mu_);
+        ready_[i].store(storage_[i].get(), std::memory_order_release);
+    }
+    cv_.notify_all();
+}
+
+bool ClipBank::LoadCached() const {
+    if (cachePath_.empty()) return false;
+    build_cache::Reader in(cachePath_, cacheKey_);
+    if (!in.Ok()) return false;
+    // Clip after clip in catalogue order: channels and frames, then the samples,
+    // read straight into the clips so they are never held twice.
+    const size_t count = std::min<size_t>(Entries().size(), kMaxClips);
+    std::vector<PcmClip> clips(count);
+    for (PcmClip& c : clips) {
+        uint32_t head[2];
+        if (!in.Take(head, sizeof head) || (head[0] != 1 && head[0] != 2) || head[1] == 0 ||
+            head[1] > 60u * kAudioRate)
+            return false;
+        c.channels = static_cast<int>(head[0]);
+        c.samples.resize(static_cast<size_t>(head[0]) * head[1]);
+        if (!in.Take(c.samples.data(), c.samples.size() * sizeof(int16_t))) return false;
+    }
+    if (!in.Finish()) return false;
+    for (size_t i = 0; i < count; ++i) Publish(i, std::move(clips[i]));
+    return true;
+}
+
+void ClipBank::SaveCached() const {
+    if (cachePath_.empty()) return;
+    std::vector<std::array<uint32_t, 2>> heads;
+    const size_t count = std::min<size_t>(Entries().size(), kMaxClips);
+    heads.reserve(count);
+    std::vector<std::string_view> parts;
+    for (size_t i = 0; i < count; ++i) {
+        const PcmClip* c = ready_[i].load(std::memory_order_acquire);
+        if (!c) return;
+        heads.push_back({static_cast<uint32_t>(c->channels), static_cast<uint32_t>(c->Frames())});
+        parts.emplace_back(reinterpret_cast<const char*>(heads.back().data()), sizeof(uint32_t) * 2);
+        parts.emplace_back(reinterpret_cast<const char*>(c->samples.data()), c->samples.size() * 2);
+    }
+    build_cache::PruneOthers(cacheFolder_, "clips", cachePath_);
+    if (!build_cache::Write(cachePath_, cacheKey_, parts)) Log::Debug("audio: could not cache the synthesized clips");
+}
+
 void ClipBank::RenderStage(int stage) const {
     const auto& entries = Entries();
     for (size_t i = 0; i < entries.size() && i < kMaxClips; ++i) {
         if (entries[i].stage != stage) continue;
         if (stopping_.load()) return;
         // The float render is dropped as soon as its 16-bit copy exists.
-        storage_[i] = std::make_unique<PcmClip>(PcmClip::From(entries[i].render()));
-        {
-            std::lock_guard lock(mu_);
-            ready_[i].store(storage_[i].get(), std::memory_order_release);
-        }
-        cv_.notify_all();
+        Publish(i, PcmClip::From(entries[i].render()));
     }
 }
 

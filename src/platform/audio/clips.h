@@ -52,7 +52,9 @@ bool WriteClipWav(std::string_view clip, const std::string& path);
 /// below normal priority renders the short effects at once, then the rest
 /// when StartWorker() is called (after the first frame, so it does not
 /// compete with start-up for the core); a Get that must wait for a deferred
-/// clip calls it too.
+/// clip calls it too. A Deferred bank keeps what it synthesized in the build
+/// cache (see build_cache.h) and on later runs of the same build reads it back,
+/// all at once, instead of synthesizing.
 /// Clips never move once published, so the audio thread may hold plain
 /// pointers to them for as long as the bank lives.
 class ClipBank {
@@ -81,6 +83,10 @@ private:
     // The worker may start from a const bank (a Get that waits), so what it fills is mutable.
     void RenderStage(int stage) const;
     void RenderDeferred() const;
+    void Publish(size_t index, PcmClip clip) const;
+    /// The clips this build synthesized on an earlier run; false (nothing published) without a good file.
+    bool LoadCached() const;
+    void SaveCached() const;
 
     mutable std::array<std::unique_ptr<PcmClip>, kMaxClips> storage_;
     mutable std::array<std::atomic<const PcmClip*>, kMaxClips> ready_{};
@@ -90,6 +96,8 @@ private:
     mutable std::mutex mu_;
     mutable std::condition_variable cv_;
     mutable bool released_ = false;  // guarded by mu_
+    std::string cacheFolder_, cachePath_;  // empty: no cache file
+    uint64_t cacheKey_ = 0;
     std::thread worker_;
 };
 
