@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Start-up time and peak memory of the game, re-measured in one run:
+#   - once with an empty cache of generated art and sound (the first start of a build),
+#     then every mode with the cache filled;
 #   - wall time from exec to the first frame on the screen (median of the runs),
 #     with the processor time the game reports for the same span;
 #   - peak resident set size (median), for a window with audio, a window without
@@ -52,8 +54,14 @@ def run(mode):
         sys.exit(f"startup_memory: {mode} run failed (status {status})")
     return wall, cpu, usage.ru_maxrss / 1024.0
 
+# The game keeps its drawn art and synthesized sound in the XDG cache folder: a
+# fresh one here, so the first run shows the cost without it (cold) and the
+# others what every later start of the same build pays.
+os.environ["XDG_CACHE_HOME"] = tempfile.mkdtemp(prefix="lb-startup-cache-")
 print(f"startup_memory: {os.cpu_count()} cores, {runs} runs of {seconds} s per mode (medians)")
 print(f"{'mode':<14} {'first frame wall ms':>20} {'cpu ms':>8} {'peak RSS MB':>12}")
+wall, cpu, rss = run("window+audio")
+print(f"{'cold cache':<14} {wall:20.0f} {cpu:8.0f} {rss:12.1f}   (window+audio, first run of this build)")
 for mode in ("window+audio", "window", "headless"):
     results = [run(mode) for _ in range(runs)]
     rss = statistics.median(r[2] for r in results)
