@@ -33,9 +33,6 @@ public:
     virtual void OutputSize(int& w, int& h) const = 0;
     virtual void Clear(const Color& c) = 0;
     virtual void Draw(const DrawList& list) = 0;
-    /// Starts the drawing handed over so far instead of holding it to Present: a software
-    /// rasteriser then fills on its own threads while the caller prepares the next frame.
-    virtual void Flush() {}
     virtual void Present() = 0;
     /// Reads back what has been drawn since Clear (straight-alpha pixels become an Image).
     virtual bool ReadPixels(Image& out) = 0;

@@ -106,7 +106,6 @@ public:
             if (auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString")))
                 if (const unsigned char* gl = get(kGlRenderer))
                     rendererName_ += Log::Cat(" (", reinterpret_cast<const char*>(gl), ")");
-            glFlush_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFlush"));
         }
         // Probe the custom blend mode on a scratch texture.
         if (SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1)) {
@@ -178,12 +177,6 @@ public:
         ClearNow();
         DrawBatches(list, first, list.Batches().size());
         EvictText();
-    }
-
-    void Flush() override {
-        ClearNow();
-        SDL_RenderFlush(renderer_);
-        if (glFlush_) glFlush_();
     }
 
     void Present() override {
@@ -662,7 +655,6 @@ private:
     SDL_Renderer* renderer_;
     const SpriteAtlas& atlas_;
     std::string rendererName_;
-    void (*glFlush_)() = nullptr;  ///< the GL context's glFlush, when SDL draws through OpenGL
     bool premultiplied_ = false;
     std::vector<SDL_Texture*> pages_;
     std::unordered_map<std::string, SDL_Texture*> backdrops_;

@@ -142,10 +142,6 @@ void FrontEnd::Draw(Scene& scene) {
     WorldDrawer::DrawWorld(scene, cam, w, h, list);
     if (ui) ui->Draw(list, false);
     auto t1 = NowSeconds();
-    if (presentPending_) {
-        presentPending_ = false;
-        backend_->Present();
-    }
     backend_->Clear(cam ? cam->backgroundColor : Color::Bytes(30, 34, 48));
     backend_->Draw(list);
     stats_.drawCalls = backend_->DrawCalls();
@@ -194,14 +190,7 @@ bool FrontEnd::RunFrame(Scene& scene) {
             backend_->Draw(*overlay_);
         }
         double t = NowSeconds();
-        // Shown once the next frame's update is done: meanwhile the GPU, or a software
-        // rasteriser's threads, fill this one. The first frame goes up at once.
-        if (firstFrameShown_) {
-            backend_->Flush();
-            presentPending_ = true;
-        } else {
-            backend_->Present();
-        }
+        backend_->Present();
         stats_.renderMs += (NowSeconds() - t) * 1000.0;
         if (!firstFrameShown_) {
             firstFrameShown_ = true;

@@ -100,7 +100,6 @@ private:
     double lastTime_ = -1;
     bool screenshotDone_ = false;
     bool firstFrameShown_ = false;
-    bool presentPending_ = false;  ///< the last frame drawn waits to be presented
     bool screenshotFailed_ = false;
     std::string requestedShot_;
     bool fullscreen_ = false;
