@@ -46,6 +46,37 @@ void BM_AutoplayFrame(benchmark::State& state) {
 // Enough frames for several matches, so the mix of fighting and countdowns is the game's own.
 BENCHMARK(BM_AutoplayFrame)->Arg(1)->Iterations(60 * 300)->Unit(benchmark::kMicrosecond);
 
+constexpr int kRecordedFrames = 600;  ///< ten seconds of fighting, the span the bare replay steps through
+
+/// The game frames the bare replay is recorded from, and only those: the fight from the end of
+/// the warm-up on. Over the whole run the game also counts menus and countdowns with fewer
+/// bodies, which the replay never has, so that ratio reads low.
+void BM_AutoplayFightFrame(benchmark::State& state) {
+    Options o;
+    o.headless = true;
+    o.autoplay = true;
+    std::unique_ptr<Scene> scene;
+    int left = 0;
+    for (auto _ : state) {
+        if (left == 0) {
+            state.PauseTiming();
+            scene.reset();
+            scene = std::make_unique<Scene>(1);
+            Prefs::Use(*scene, KeyValueStore::OpenInMemory());
+            Display::Of(*scene).drawn = false;
+            BuildGameScene(*scene, o);
+            while (scene->time.time < kWarmUp) scene->Frame(kStep);
+            left = kRecordedFrames;
+            state.ResumeTiming();
+        }
+        scene->Frame(kStep);
+        --left;
+    }
+    state.SetLabel("the same fight frames as the bare replay");
+    scene.reset();
+}
+BENCHMARK(BM_AutoplayFightFrame)->Iterations(kRecordedFrames * 3)->Unit(benchmark::kMicrosecond);
+
 /// Ten seconds of the same play from the same point, stickmen and scenery.
 bare::Recording RecordAutoplay() {
     Options o;
@@ -62,7 +93,7 @@ bare::Recording RecordAutoplay() {
             if (Game::instance(*scene))
                 for (auto& p : Game::instance(*scene)->players) roots.push_back(p ? p->gameObject() : nullptr);
             return roots;
-        }, 600);
+        }, kRecordedFrames);
     }
     return rec;
 }
@@ -71,5 +102,5 @@ bare::Recording RecordAutoplay() {
 
 int main(int argc, char** argv) {
     Log::SetLevel(LogLevel::Warning);
-    return bare::RunWithRatios(argc, argv, {{"BM_BareBulletAutoplay", RecordAutoplay, {"BM_AutoplayFrame"}}});
+    return bare::RunWithRatios(argc, argv, {{"BM_BareBulletAutoplay", RecordAutoplay, {"BM_AutoplayFrame", "BM_AutoplayFightFrame"}}});
 }
