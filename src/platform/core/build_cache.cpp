@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 namespace lb::build_cache {
 namespace {
@@ -106,7 +107,9 @@ void PruneOthers(const std::string& folder, std::string_view stem, const std::st
 bool Write(const std::string& path, uint64_t key, const std::vector<std::string_view>& parts) {
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    const std::string temp = path + ".tmp" + std::to_string(getpid());
+    // One per process and thread, so two writers of the same file never share a temporary.
+    const std::string temp = path + ".tmp" + std::to_string(getpid()) + "-" +
+                             std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id()));
     Header h{};
     std::memcpy(h.magic, kMagic, sizeof kMagic);
     h.key = key;
