@@ -20,6 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "interleaved_main.h"
 #include "platform/core/content.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
@@ -363,24 +364,8 @@ private:
 /// five repetitions of each benchmark, interleaved, so both sides see the same machine.
 inline int RunWithRatios(int argc, char** argv, std::vector<Yardstick> sticks) {
     for (const Yardstick& y : sticks) RegisterBare(y);
-    std::vector<char*> args(argv, argv + argc);
-    auto given = [&](const char* flag) {
-        for (char* a : args)
-            if (std::string(a).rfind(flag, 0) == 0) return true;
-        return false;
-    };
-    static char reps[] = "--benchmark_repetitions=5";
-    static char interleave[] = "--benchmark_enable_random_interleaving=true";
-    if (!given("--benchmark_repetitions")) args.push_back(reps);
-    if (!given("--benchmark_enable_random_interleaving")) args.push_back(interleave);
-    int n = static_cast<int>(args.size());
-    args.push_back(nullptr);
-    benchmark::Initialize(&n, args.data());
-    if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
     RatioReporter reporter(std::move(sticks));
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunInterleaved(argc, argv, reporter);
 }
 
 }  // namespace lb::bare

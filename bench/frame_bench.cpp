@@ -40,6 +40,7 @@
 #include <vector>
 
 #include "app/game_runner.h"
+#include "interleaved_main.h"
 #include "app/options.h"
 #include "control/controller.h"
 #include "match/game.h"
@@ -410,22 +411,6 @@ int main(int argc, char** argv) {
     if (cores > 0 && !std::getenv("LP_NUM_THREADS")) setenv("LP_NUM_THREADS", std::to_string(cores).c_str(), 1);
     std::printf("cores pinned: %d; LP_NUM_THREADS=%s\n", cores,
                 std::getenv("LP_NUM_THREADS") ? std::getenv("LP_NUM_THREADS") : "(unset)");
-    std::vector<char*> args(argv, argv + argc);
-    auto given = [&](const char* flag) {
-        for (char* a : args)
-            if (std::string(a).rfind(flag, 0) == 0) return true;
-        return false;
-    };
-    static char reps[] = "--benchmark_repetitions=5";
-    static char interleave[] = "--benchmark_enable_random_interleaving=true";
-    if (!given("--benchmark_repetitions")) args.push_back(reps);
-    if (!given("--benchmark_enable_random_interleaving")) args.push_back(interleave);
-    int n = static_cast<int>(args.size());
-    args.push_back(nullptr);
-    benchmark::Initialize(&n, args.data());
-    if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
     lb::FrameRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return lb::bench::RunInterleaved(argc, argv, reporter);
 }
