@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
+#include <thread>
 
 #include "platform/core/log.h"
 #include "platform/render/art/art_kit.h"
@@ -83,15 +85,21 @@ const std::vector<std::string>& SpriteAtlas::RequiredNames() {
 }
 
 SpriteAtlas SpriteAtlas::Build() {
+    // The groups paint nothing in common, so they paint side by side (a cold start waits
+    // for them) and are joined in a fixed order: the atlas is the same on any core count.
+    using Group = void (*)(std::vector<art::SpriteArt>&);
+    static constexpr Group kGroups[] = {art::MakeCharacterArt, art::MakeWeaponArt, art::MakeItemArt,
+                                        art::MakeUiArt,        art::MakeIconArt,   art::MakeShopArt,
+                                        art::MakeMissionArt,   art::MakeAdArt};
+    std::vector<std::vector<art::SpriteArt>> painted(std::size(kGroups));
+    {
+        std::vector<std::jthread> painters;
+        for (size_t g = 1; g < std::size(kGroups); ++g)
+            painters.emplace_back([&painted, g] { kGroups[g](painted[g]); });
+        kGroups[0](painted[0]);
+    }
     std::vector<art::SpriteArt> arts;
-    art::MakeCharacterArt(arts);
-    art::MakeWeaponArt(arts);
-    art::MakeItemArt(arts);
-    art::MakeUiArt(arts);
-    art::MakeIconArt(arts);
-    art::MakeShopArt(arts);
-    art::MakeMissionArt(arts);
-    art::MakeAdArt(arts);
+    for (auto& group : painted) std::move(group.begin(), group.end(), std::back_inserter(arts));
 
     // Tallest first packs tightest on a skyline; names break ties so the layout never varies.
     std::vector<size_t> order(arts.size());
