@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/clips.h"
@@ -41,6 +43,22 @@ float WorstDifference(const PcmClip& pcm, const AudioBuffer& f) {
     return worst;
 }
 
+/// A track read whole, as the mixer hears it over one pass.
+PcmClip Whole(const MusicTrack& t) {
+    PcmClip c;
+    c.channels = t.Channels();
+    c.samples.resize(static_cast<size_t>(t.Channels()) * t.Frames());
+    EXPECT_TRUE(t.Read(0, t.Frames(), c.samples.data()));
+    return c;
+}
+
+/// What a bank holds for a clip, effect or music, as 16-bit samples.
+PcmClip Held(const ClipBank& bank, size_t index) {
+    if (const MusicTrack* t = bank.GetMusic(static_cast<int>(index))) return Whole(*t);
+    const PcmClip* c = bank.Get(static_cast<int>(index));
+    return c ? *c : PcmClip{};
+}
+
 double WindowRms(const AudioBuffer& b, int from, int frames) {
     double acc = 0;
     for (int i = from; i < from + frames; ++i)
@@ -59,7 +77,10 @@ public:
         if (hadOld_) setenv("XDG_CACHE_HOME", saved_.c_str(), 1);
         else unsetenv("XDG_CACHE_HOME");
     }
-    std::string ClipFile() const { return build_cache::FilePath(dir_ + "/linebrawl", "clips", build_cache::BuildKey()); }
+    /// This build's cache file of one stem: "clips" (the effects) or a music track's name.
+    std::string File(const char* stem) const {
+        return build_cache::FilePath(dir_ + "/linebrawl", stem, build_cache::BuildKey());
+    }
 
 private:
     std::string dir_, saved_;
@@ -169,17 +190,23 @@ TEST(AudioClips, MusicLoopsJoinWithoutASeam) {
 
 TEST(AudioClips, EveryBankHoldsEachRenderToWithinHalfA16BitStep) {
     // The bank keeps what was rendered, rounded to 16 bits: nothing shifted, cut or rescaled.
+    // Music comes only as a track and effects only as clips.
     FreshCacheFolder folder("lb_clip_cache_modes");
     for (ClipBank::Mode mode : {ClipBank::Mode::Eager, ClipBank::Mode::Background, ClipBank::Mode::Deferred}) {
         ClipBank bank(mode);
         for (size_t i = 0; i < ClipCatalog().size(); ++i) {
             SCOPED_TRACE(std::string(ClipCatalog()[i].name));
-            const PcmClip* b = bank.Get(static_cast<int>(i));  // waits for (and if need be starts) the worker
-            ASSERT_NE(b, nullptr);
-            EXPECT_LE(WorstDifference(*b, Clip(ClipCatalog()[i].name)), 0.5f * PcmClip::kScale + 1e-7f);
+            const bool music = ClipCatalog()[i].kind == ClipKind::Music;
+            // Get waits for (and if need be starts) the worker.
+            EXPECT_EQ(bank.Get(static_cast<int>(i)) == nullptr, music);
+            EXPECT_EQ(bank.GetMusic(static_cast<int>(i)) == nullptr, !music);
+            if (music) EXPECT_EQ(bank.GetMusic(static_cast<int>(i))->FromFile(), mode == ClipBank::Mode::Deferred);
+            EXPECT_LE(WorstDifference(Held(bank, i), Clip(ClipCatalog()[i].name)), 0.5f * PcmClip::kScale + 1e-7f);
         }
         EXPECT_EQ(bank.Get(-1), nullptr);
+        EXPECT_EQ(bank.GetMusic(-1), nullptr);
         EXPECT_EQ(bank.TryGet(static_cast<int>(ClipCatalog().size())), nullptr);
+        EXPECT_EQ(bank.TryGetMusic(static_cast<int>(ClipCatalog().size())), nullptr);
     }
 }
 
@@ -189,32 +216,46 @@ TEST(AudioClips, DeferredBankKeepsItsClipsForTheNextRunOfTheSameBuild) {
     {
         ClipBank first(ClipBank::Mode::Deferred);
         first.StartWorker();
-        for (size_t i = 0; i < ClipCatalog().size(); ++i) ASSERT_NE(first.Get(static_cast<int>(i)), nullptr);
-    }  // joined: the worker wrote the file after the last clip
-    ASSERT_TRUE(std::filesystem::exists(folder.ClipFile()));
+        for (size_t i = 0; i < ClipCatalog().size(); ++i) ASSERT_GT(Held(first, i).samples.size(), 0u);
+    }  // joined: the worker wrote the effects' file after the last of them
+    ASSERT_TRUE(std::filesystem::exists(folder.File("clips")));
+    for (const char* track : {"music_menu", "music_fight_1", "music_fight_2"})
+        ASSERT_TRUE(std::filesystem::exists(folder.File(track))) << track;
     {
-        // Read back: everything, at once (no StartWorker needed), the same samples.
+        // Read back: the same samples, the music left in its files.
         ClipBank again(ClipBank::Mode::Deferred);
-        const PcmClip* music = again.Get("music_fight_2");
+        const MusicTrack* music = again.GetMusic("music_fight_2");
         ASSERT_NE(music, nullptr);
-        for (size_t i = 0; i < ClipCatalog().size(); ++i) {
-            const PcmClip* b = again.Get(static_cast<int>(i));
-            ASSERT_NE(b, nullptr);
-            EXPECT_LE(WorstDifference(*b, Clip(ClipCatalog()[i].name)), 0.5f * PcmClip::kScale + 1e-7f)
+        EXPECT_TRUE(music->FromFile());
+        for (size_t i = 0; i < ClipCatalog().size(); ++i)
+            EXPECT_LE(WorstDifference(Held(again, i), Clip(ClipCatalog()[i].name)), 0.5f * PcmClip::kScale + 1e-7f)
                 << ClipCatalog()[i].name;
+    }
+    // A damaged file is not trusted: the bank synthesizes that part again (and so
+    // waits for StartWorker), and takes the rest from the good files.
+    auto damage = [](const std::string& path) {
+        std::string bytes;
+        {
+            std::ifstream in(path, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), {});
         }
-    }
-    // A damaged file is not trusted: the bank synthesizes again (and so waits for StartWorker).
-    std::string bytes;
-    {
-        std::ifstream in(folder.ClipFile(), std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), {});
-    }
-    bytes[bytes.size() / 3] = static_cast<char>(bytes[bytes.size() / 3] ^ 4);
-    std::ofstream(folder.ClipFile(), std::ios::binary | std::ios::trunc) << bytes;
+        bytes[bytes.size() / 3] = static_cast<char>(bytes[bytes.size() / 3] ^ 4);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    };
+    damage(folder.File("clips"));
+    damage(folder.File("music_fight_2"));
     ClipBank damaged(ClipBank::Mode::Deferred);
     ASSERT_NE(damaged.Get("jump"), nullptr);
-    EXPECT_EQ(damaged.TryGet(ClipIndex("music_fight_2")), nullptr);
+    EXPECT_EQ(damaged.TryGet(ClipIndex("fight")), nullptr) << "a stinger from the damaged effects file";
+    EXPECT_EQ(damaged.TryGetMusic(ClipIndex("music_fight_2")), nullptr);
+    for (int waited = 0; !damaged.TryGetMusic(ClipIndex("music_fight_1")) && waited < 1000; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_NE(damaged.TryGetMusic(ClipIndex("music_fight_1")), nullptr) << "a good track file is used as it is";
+    EXPECT_EQ(damaged.TryGetMusic(ClipIndex("music_fight_2")), nullptr);
+    damaged.StartWorker();
+    ASSERT_NE(damaged.GetMusic("music_fight_2"), nullptr);
+    EXPECT_LE(WorstDifference(Whole(*damaged.GetMusic("music_fight_2")), Clip("music_fight_2")),
+              0.5f * PcmClip::kScale + 1e-7f);
 }
 
 TEST(AudioClips, DeferredBankRendersTheEffectsByItselfAndTheMusicOnlyWhenLetGo) {
@@ -223,10 +264,11 @@ TEST(AudioClips, DeferredBankRendersTheEffectsByItselfAndTheMusicOnlyWhenLetGo) 
     // Waiting for an effect does not let the music start: that is the first frame's call.
     for (const char* effect : {"jump", "ui_click", "laser"}) EXPECT_NE(bank.Get(effect), nullptr) << effect;
     for (const char* held : {"music_menu", "fight", "music_fight_2"})
-        EXPECT_EQ(bank.TryGet(ClipIndex(held)), nullptr) << held << " must wait for StartWorker";
+        EXPECT_TRUE(!bank.TryGet(ClipIndex(held)) && !bank.TryGetMusic(ClipIndex(held)))
+            << held << " must wait for StartWorker";
     bank.StartWorker();
-    EXPECT_NE(bank.Get("music_fight_2"), nullptr);
-    EXPECT_NE(bank.TryGet(ClipIndex("music_menu")), nullptr);
+    EXPECT_NE(bank.GetMusic("music_fight_2"), nullptr);
+    EXPECT_NE(bank.TryGetMusic(ClipIndex("music_menu")), nullptr);
 }
 
 TEST(AudioClips, DeferredBankQuitsPromptlyWhileHeld) {

@@ -51,11 +51,15 @@ TEST(Mixer, SurvivesAFloodOfOverlappingPlays) {
     std::vector<const PcmClip*> clips;
     for (const char* name : {"explosion", "shot_multiple", "hit", "punch_hit", "jump", "ui_click"})
         clips.push_back(bank.Get(name));
+    MusicStream music;
+    ASSERT_TRUE(music.Claim(bank.GetMusic("music_fight_1"), true));
+    music.Fill();
     Mixer m;
-    m.PlayMusic(bank.Get("music_fight_1"), 0.6f, true);
+    m.PlayMusic(&music, 0.6f);
     std::vector<float> out(2 * 256);
     float peak = 0;
     for (int i = 0; i < 3000; ++i) {
+        music.Fill();
         for (int k = 0; k < 4; ++k) m.Play(clips[(i + k) % clips.size()], 1.0f, 0.9f + 0.05f * k);
         m.Mix(out.data(), 256);
         ASSERT_LE(m.ActiveVoices(), Mixer::kVoices);
@@ -65,6 +69,7 @@ TEST(Mixer, SurvivesAFloodOfOverlappingPlays) {
         }
     }
     EXPECT_GT(m.Steals(), 0u);
+    EXPECT_EQ(music.Underruns(), 0u);
     EXPECT_LE(peak, 1.0f) << "the limiter must keep a pile-up from clipping";
     EXPECT_GT(peak, 0.5f);
 }

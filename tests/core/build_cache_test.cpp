@@ -8,6 +8,8 @@
 #include <set>
 #include <string>
 
+#include <unistd.h>
+
 #include "platform/core/build_cache.h"
 
 namespace lb {
@@ -51,6 +53,46 @@ TEST(BuildCache, ReadsOnlyItsOwnWholeFileInTheSamePieces) {
     char a[3], b[5];
     ASSERT_TRUE(r.Take(a, 3) && r.Take(b, 5));
     EXPECT_FALSE(r.Finish()) << "a damaged byte";
+}
+
+TEST(BuildCache, ChecksAPartWithoutKeepingItAndReadsItInPlaceLater) {
+    // A part longer than the reader's buffer and not a whole number of words.
+    const std::string dir = testing::TempDir() + "lb_build_cache_skip";
+    std::filesystem::remove_all(dir);
+    const std::string path = build_cache::FilePath(dir, "track", 7);
+    std::string big(200003, '\0');
+    for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 131 % 251);
+    ASSERT_TRUE(build_cache::Write(path, 7, {"head", big}));
+    int fd = -1;
+    uint64_t at = 0;
+    {
+        build_cache::Reader r(path, 7);
+        char head[4];
+        ASSERT_TRUE(r.Take(head, 4));
+        ASSERT_TRUE(r.Skip(big.size(), at));
+        ASSERT_TRUE(r.Finish());
+        fd = r.KeepOpen();
+    }
+    ASSERT_GE(fd, 0);
+    std::filesystem::remove(path);  // what was kept open outlives the name
+    std::string back(1000, '\0');
+    ASSERT_TRUE(build_cache::ReadAt(fd, at + 150000, back.data(), back.size()));
+    EXPECT_EQ(back, big.substr(150000, 1000));
+    EXPECT_FALSE(build_cache::ReadAt(fd, at + big.size() - 10, back.data(), 20)) << "past the end";
+    close(fd);
+
+    // A damaged byte deep in a skipped part fails the file, like one in a taken part.
+    ASSERT_TRUE(build_cache::Write(path, 7, {"head", big}));
+    {
+        std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(-70000, std::ios::end);
+        f.put('X');
+    }
+    build_cache::Reader r(path, 7);
+    char head[4];
+    ASSERT_TRUE(r.Take(head, 4));
+    ASSERT_TRUE(r.Skip(big.size(), at));
+    EXPECT_FALSE(r.Finish());
 }
 
 TEST(BuildCache, KeepsOnlyAFewOtherBuildsFiles) {

@@ -127,7 +127,7 @@ ClipBank::ClipBank(Mode mode) {
         // Everything on the worker, which starts at once but below the game's priority:
         // the short effects are ready within moments, without a millisecond of the
         // main thread's start-up, and the rest waits for StartWorker().
-        // A build that has run before finds every clip in its cache file instead.
+        // A build that has run before finds every clip in its cache files instead.
         cacheKey_ = build_cache::BuildKey();
         if (const std::string folder = build_cache::Folder(); cacheKey_ != 0 && !folder.empty()) {
             cacheFolder_ = folder;
@@ -135,16 +135,25 @@ ClipBank::ClipBank(Mode mode) {
         }
         worker_ = std::thread([this] {
             LowerThisThreadsPriority();
-            if (LoadCached()) return;
+            const bool effectsCached = LoadCachedEffects();
             auto start = std::chrono::steady_clock::now();
-            RenderStage(kNow);
-            nowMs_.store(MillisSince(start));
+            if (!effectsCached) {
+                RenderStage(kNow);
+                nowMs_.store(MillisSince(start));
+            }
+            bool all = true;
+            for (size_t i = 0; i < Entries().size() && i < kMaxClips; ++i) {
+                if (Entries()[i].info.kind != ClipKind::Music) continue;
+                if (auto track = OpenCachedTrack(i)) Publish(i, std::move(track));
+                else all = false;
+            }
+            if (effectsCached && all) return;
             {
                 std::unique_lock lock(mu_);
                 cv_.wait(lock, [&] { return released_ || stopping_.load(); });
             }
             RenderDeferred();
-            SaveCached();  // only once every clip is there
+            if (!effectsCached) SaveCachedEffects();  // only once every effect is there
         });
         return;
     }
@@ -184,35 +193,62 @@ void ClipBank::Publish(size_t i, PcmClip clip) const {
     cv_.notify_all();
 }
 
-bool ClipBank::LoadCached() const {
+void ClipBank::Publish(size_t i, std::unique_ptr<MusicTrack> track) const {
+    trackStorage_[i] = std::move(track);
+    {
+        std::lock_guard lock(mu_);
+        readyTracks_[i].store(trackStorage_[i].get(), std::memory_order_release);
+    }
+    cv_.notify_all();
+}
+
+bool ClipBank::Published(size_t i) const {
+    return ready_[i].load(std::memory_order_acquire) || readyTracks_[i].load(std::memory_order_acquire);
+}
+
+namespace {
+constexpr uint32_t kMaxCachedFrames = 60u * kAudioRate;
+
+bool SaneHead(const uint32_t head[2]) {
+    return (head[0] == 1 || head[0] == 2) && head[1] != 0 && head[1] <= kMaxCachedFrames;
+}
+
+/// The cache file's stem for a music track: its own file, so each is written as
+/// soon as it is rendered and read by the streamer in place.
+std::string_view TrackStem(size_t index) { return Entries()[index].info.name; }
+}  // namespace
+
+bool ClipBank::LoadCachedEffects() const {
     if (cachePath_.empty()) return false;
     build_cache::Reader in(cachePath_, cacheKey_);
     if (!in.Ok()) return false;
-    // Clip after clip in catalogue order: channels and frames, then the samples,
+    // Effect after effect in catalogue order: channels and frames, then the samples,
     // read straight into the clips so they are never held twice.
     const size_t count = std::min<size_t>(Entries().size(), kMaxClips);
     std::vector<PcmClip> clips(count);
-    for (PcmClip& c : clips) {
+    for (size_t i = 0; i < count; ++i) {
+        if (Entries()[i].info.kind == ClipKind::Music) continue;
+        PcmClip& c = clips[i];
         uint32_t head[2];
-        if (!in.Take(head, sizeof head) || (head[0] != 1 && head[0] != 2) || head[1] == 0 ||
-            head[1] > 60u * kAudioRate)
-            return false;
+        if (!in.Take(head, sizeof head) || !SaneHead(head)) return false;
         c.channels = static_cast<int>(head[0]);
         c.samples.resize(static_cast<size_t>(head[0]) * head[1]);
         if (!in.Take(c.samples.data(), c.samples.size() * sizeof(int16_t))) return false;
     }
     if (!in.Finish()) return false;
-    for (size_t i = 0; i < count; ++i) Publish(i, std::move(clips[i]));
+    for (size_t i = 0; i < count; ++i)
+        if (Entries()[i].info.kind != ClipKind::Music) Publish(i, std::move(clips[i]));
     return true;
 }
 
-void ClipBank::SaveCached() const {
+void ClipBank::SaveCachedEffects() const {
     if (cachePath_.empty()) return;
     std::vector<std::array<uint32_t, 2>> heads;
     const size_t count = std::min<size_t>(Entries().size(), kMaxClips);
     heads.reserve(count);
     std::vector<std::string_view> parts;
     for (size_t i = 0; i < count; ++i) {
+        if (Entries()[i].info.kind == ClipKind::Music) continue;
         const PcmClip* c = ready_[i].load(std::memory_order_acquire);
         if (!c) return;
         heads.push_back({static_cast<uint32_t>(c->channels), static_cast<uint32_t>(c->Frames())});
@@ -220,16 +256,47 @@ void ClipBank::SaveCached() const {
         parts.emplace_back(reinterpret_cast<const char*>(c->samples.data()), c->samples.size() * 2);
     }
     build_cache::PruneOthers(cacheFolder_, "clips", cachePath_);
-    if (!build_cache::Write(cachePath_, cacheKey_, parts)) Log::Debug("audio: could not cache the synthesized clips");
+    if (!build_cache::Write(cachePath_, cacheKey_, parts)) Log::Debug("audio: could not cache the synthesized effects");
+}
+
+std::unique_ptr<MusicTrack> ClipBank::OpenCachedTrack(size_t index) const {
+    if (cacheFolder_.empty()) return nullptr;
+    // Channels and frames, then the samples: checked by reading them through, not kept.
+    build_cache::Reader in(build_cache::FilePath(cacheFolder_, TrackStem(index), cacheKey_), cacheKey_);
+    uint32_t head[2];
+    uint64_t at = 0;
+    if (!in.Ok() || !in.Take(head, sizeof head) || !SaneHead(head) ||
+        !in.Skip(static_cast<size_t>(head[0]) * head[1] * sizeof(int16_t), at) || !in.Finish())
+        return nullptr;
+    const int fd = in.KeepOpen();
+    if (fd < 0) return nullptr;
+    return std::make_unique<MusicTrack>(fd, at, static_cast<int>(head[0]), static_cast<int>(head[1]));
+}
+
+std::unique_ptr<MusicTrack> ClipBank::KeepTrack(size_t index, PcmClip pcm) const {
+    if (!cacheFolder_.empty()) {
+        const std::string path = build_cache::FilePath(cacheFolder_, TrackStem(index), cacheKey_);
+        const uint32_t head[2] = {static_cast<uint32_t>(pcm.channels), static_cast<uint32_t>(pcm.Frames())};
+        build_cache::PruneOthers(cacheFolder_, TrackStem(index), path);
+        if (build_cache::Write(path, cacheKey_,
+                               {std::string_view(reinterpret_cast<const char*>(head), sizeof head),
+                                std::string_view(reinterpret_cast<const char*>(pcm.samples.data()),
+                                                 pcm.samples.size() * sizeof(int16_t))}))
+            if (auto track = OpenCachedTrack(index)) return track;
+        Log::Debug(Log::Cat("audio: could not cache ", TrackStem(index), "; it stays in memory"));
+    }
+    return std::make_unique<MusicTrack>(std::move(pcm));
 }
 
 void ClipBank::RenderStage(int stage) const {
     const auto& entries = Entries();
     for (size_t i = 0; i < entries.size() && i < kMaxClips; ++i) {
-        if (entries[i].stage != stage) continue;
+        if (entries[i].stage != stage || Published(i)) continue;
         if (stopping_.load()) return;
         // The float render is dropped as soon as its 16-bit copy exists.
-        Publish(i, PcmClip::From(entries[i].render()));
+        PcmClip pcm = PcmClip::From(entries[i].render());
+        if (entries[i].info.kind == ClipKind::Music) Publish(i, KeepTrack(i, std::move(pcm)));
+        else Publish(i, std::move(pcm));
     }
 }
 
@@ -240,18 +307,37 @@ void ClipBank::RenderDeferred() const {
     deferredMs_.store(MillisSince(start));
 }
 
+bool ClipBank::InRange(int index) {
+    return index >= 0 && index < static_cast<int>(std::min<size_t>(Entries().size(), kMaxClips));
+}
+
 const PcmClip* ClipBank::TryGet(int index) const {
-    if (index < 0 || index >= static_cast<int>(std::min<size_t>(Entries().size(), kMaxClips))) return nullptr;
+    if (!InRange(index)) return nullptr;
     return ready_[index].load(std::memory_order_acquire);
 }
 
-const PcmClip* ClipBank::Get(int index) const {
-    if (index < 0 || index >= static_cast<int>(std::min<size_t>(Entries().size(), kMaxClips))) return nullptr;
-    if (const PcmClip* b = TryGet(index)) return b;
+const MusicTrack* ClipBank::TryGetMusic(int index) const {
+    if (!InRange(index)) return nullptr;
+    return readyTracks_[index].load(std::memory_order_acquire);
+}
+
+void ClipBank::WaitFor(int index) const {
+    if (Published(index)) return;
     if (Entries()[index].stage != kNow) StartWorker();
     std::unique_lock lock(mu_);
-    cv_.wait(lock, [&] { return ready_[index].load(std::memory_order_acquire) != nullptr; });
-    return ready_[index].load(std::memory_order_acquire);
+    cv_.wait(lock, [&] { return Published(index); });
+}
+
+const PcmClip* ClipBank::Get(int index) const {
+    if (!InRange(index) || Entries()[index].info.kind == ClipKind::Music) return nullptr;
+    WaitFor(index);
+    return TryGet(index);
+}
+
+const MusicTrack* ClipBank::GetMusic(int index) const {
+    if (!InRange(index) || Entries()[index].info.kind != ClipKind::Music) return nullptr;
+    WaitFor(index);
+    return TryGetMusic(index);
 }
 
 }  // namespace lb

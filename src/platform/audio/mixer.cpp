@@ -46,21 +46,51 @@ void Mixer::Play(const PcmClip* clip, float gain, float pitch) {
 
 void Mixer::PlayMusic(const PcmClip* clip, float gain, bool loop) {
     if (!clip || clip->Frames() == 0) return;
+    MusicVoice v;
+    v.clip = clip;
+    v.loop = loop;
+    v.gain = gain;
+    StartMusic(v);
+}
+
+void Mixer::PlayMusic(MusicStream* stream, float gain) {
+    if (!stream) return;
+    MusicVoice v;
+    v.stream = stream;
+    v.loop = stream->Loops();
+    v.gain = gain;
+    StartMusic(v);
+}
+
+void Mixer::Drop(MusicVoice& m) {
+    if (m.stream) m.stream->Retire();
+    m = MusicVoice{};
+}
+
+void Mixer::StartMusic(MusicVoice next) {
     const float frames = kCrossfadeSeconds * kAudioRate;
     MusicVoice& cur = music_[0];
-    bool crossfade = cur.clip && cur.level > 0.0f;
+    const bool sounding = cur.clip || cur.stream;
+    bool crossfade = sounding && cur.level > 0.0f;
     if (crossfade) {
+        Drop(music_[1]);
         music_[1] = cur;
         if (cur.target > 0.0f) music_[1].rate = 1.0f / frames;  // a stop already under way keeps its pace
         music_[1].target = 0.0f;
+    } else if (sounding) {
+        Drop(cur);
     }
-    cur = MusicVoice{clip, 0.0, loop, gain, crossfade ? 0.0f : 1.0f, 1.0f, 1.0f / frames};
+    next.pos = 0;
+    next.level = crossfade ? 0.0f : 1.0f;
+    next.target = 1.0f;
+    next.rate = 1.0f / frames;
+    cur = next;
     musicPlaying_.store(true, std::memory_order_release);
 }
 
 void Mixer::StopMusic() {
     for (MusicVoice& m : music_)
-        if (m.clip) {
+        if (m.clip || m.stream) {
             m.target = 0.0f;
             m.rate = 1.0f / (kStopSeconds * kAudioRate);
         }
@@ -111,29 +141,48 @@ bool Mixer::MixVoice(Voice& v, float* out, int frames, float busFrom, float busT
 }
 
 bool Mixer::MixMusic(MusicVoice& m, float* out, int frames) {
-    const PcmClip& c = *m.clip;
-    const int n = c.Frames();
-    const int ch = c.channels;
-    const int16_t* s = c.samples.data();
+    // A whole clip is read at the play position; a stream hands over the same
+    // frames in the same order from its ring, and a block that finds it short
+    // plays what there is (the position waits, so nothing is skipped).
+    const PcmClip* c = m.clip;
+    MusicStream* st = m.stream;
+    const int n = c ? c->Frames() : st->Track().Frames();
+    const int ch = c ? c->channels : st->Track().Channels();
+    const int16_t* s = c ? c->samples.data() : nullptr;
+    const size_t readable = st ? st->Readable() : 0;
+    size_t taken = 0;
     const float busFrom = musicNow_, busTo = musicBus_;
     const float inv = 1.0f / static_cast<float>(frames);
-    int idx = static_cast<int>(m.pos);
+    int idx = m.pos;
+    bool more = true;
     for (int i = 0; i < frames; ++i) {
         if (idx >= n) {
-            if (!m.loop) return false;
+            if (!m.loop) {
+                more = false;
+                break;
+            }
             idx -= n;
+        }
+        if (st && taken == readable) {
+            st->CountUnderrun();
+            break;
         }
         if (m.level < m.target) m.level = std::min(m.target, m.level + m.rate);
         else if (m.level > m.target) m.level = std::max(m.target, m.level - m.rate);
-        if (m.level <= 0.0f && m.target <= 0.0f) return false;
+        if (m.level <= 0.0f && m.target <= 0.0f) {
+            more = false;
+            break;
+        }
         const float g = m.gain * m.level * (busFrom + (busTo - busFrom) * (i + 1) * inv) * PcmClip::kScale;
-        const float l = s[idx * ch], r = s[idx * ch + (ch - 1)];
+        const int16_t* f = st ? st->Peek(taken++) : s + static_cast<size_t>(idx) * ch;
+        const float l = f[0], r = f[ch - 1];
         out[2 * i] += l * g;
         out[2 * i + 1] += r * g;
         ++idx;
     }
+    if (st) st->Consume(taken);
     m.pos = idx;
-    return m.loop || idx < n;
+    return more && (m.loop || idx < n);
 }
 
 void Mixer::Mix(float* out, int frames) {
@@ -144,8 +193,8 @@ void Mixer::Mix(float* out, int frames) {
     for (Voice& v : fading_)
         if (v.clip && !MixVoice(v, out, frames, sfxNow_, sfx_)) v.clip = nullptr;
     for (MusicVoice& m : music_)
-        if (m.clip && !MixMusic(m, out, frames)) m.clip = nullptr;
-    if (!music_[0].clip) musicPlaying_.store(false, std::memory_order_release);
+        if ((m.clip || m.stream) && !MixMusic(m, out, frames)) Drop(m);
+    if (!music_[0].clip && !music_[0].stream) musicPlaying_.store(false, std::memory_order_release);
 
     // Master gain, then a fast peak limiter so a pile-up of loud voices
     // compresses instead of clipping.

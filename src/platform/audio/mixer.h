@@ -1,5 +1,6 @@
 // Device-independent software mixer: a fixed pool of one-shot voices plus a
-// music player, summed to interleaved stereo float from 16-bit clips. Not thread-safe by itself:
+// music player, summed to interleaved stereo float from 16-bit clips and music
+// streams (music_stream.h). Not thread-safe by itself:
 // the SDL backend calls it under the audio device lock, tests call it directly.
 #pragma once
 
@@ -7,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "platform/audio/music_stream.h"
 #include "platform/audio/pcm_clip.h"
 
 namespace lb {
@@ -24,6 +26,9 @@ public:
     void Play(const PcmClip* clip, float gain, float pitch = 1.0f);
     /// Starts music, crossfading from whatever was playing.
     void PlayMusic(const PcmClip* clip, float gain, bool loop);
+    /// The same from a primed stream, which loops as it was claimed to. The mixer
+    /// retires the stream when it is done with it.
+    void PlayMusic(MusicStream* stream, float gain);
     /// Fades the music out quickly (no click).
     void StopMusic();
     /// True while music is audible (a non-looping clip ends by itself).
@@ -50,8 +55,9 @@ private:
         int fadeLeft = 0;      // >0: fading out over kFadeFrames
     };
     struct MusicVoice {
-        const PcmClip* clip = nullptr;
-        double pos = 0;
+        const PcmClip* clip = nullptr;  // either a whole clip
+        MusicStream* stream = nullptr;  // or a stream of one
+        int pos = 0;
         bool loop = true;
         float gain = 0;
         float level = 0;   // current fade level
@@ -64,6 +70,8 @@ private:
     /// Adds one voice into the block; returns false when it has finished.
     bool MixVoice(Voice& v, float* out, int frames, float busFrom, float busTo);
     bool MixMusic(MusicVoice& m, float* out, int frames);
+    void StartMusic(MusicVoice voice);
+    static void Drop(MusicVoice& m);
 
     std::array<Voice, kVoices> voices_{};
     std::array<Voice, kFadeSlots> fading_{};

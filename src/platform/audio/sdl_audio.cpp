@@ -1,15 +1,17 @@
 // SDL backend: our own callback mixer on SDL_OpenAudioDevice rather than
-// SDL2_mixer chunks. The clips already exist as PCM in memory, and the
-// mixer needs things SDL2_mixer does not do for us: oldest-voice stealing with
-// a declick fade, merging of simultaneous starts, per-play pitch variation,
-// crossfaded music and a master limiter. It also keeps the mixer a plain
-// class that tests drive without a device.
+// SDL2_mixer chunks. The effects already exist as PCM in memory and the music
+// as streams, and the mixer needs things SDL2_mixer does not do for us:
+// oldest-voice stealing with a declick fade, merging of simultaneous starts,
+// per-play pitch variation, crossfaded music and a master limiter. It also
+// keeps the mixer a plain class that tests drive without a device.
 //
 // Threading: SDL calls the callback on its audio thread with the device
 // locked; every main-thread touch of the mixer or the pending requests takes
-// SDL_LockAudioDevice. Clips still rendering on the bank's worker are queued
+// SDL_LockAudioDevice. Effects still rendering on the bank's worker are queued
 // and started by the callback as soon as they are published, so the game
-// never waits for synthesis.
+// never waits for synthesis. Music plays from a stream (music_stream.h): the
+// main thread claims one once the track is published, and the callback
+// starts it once the streamer has filled it.
 #include <SDL.h>
 
 #include <algorithm>
@@ -21,6 +23,7 @@
 #include "platform/audio/audio.h"
 #include "platform/audio/clips.h"
 #include "platform/audio/mixer.h"
+#include "platform/audio/music_stream.h"
 #include "platform/core/log.h"
 
 namespace lb {
@@ -59,6 +62,7 @@ public:
         if (dev_ == 0) return "opening the device failed";
 
         bank_ = std::make_unique<ClipBank>(ClipBank::Mode::Deferred);
+        streamer_ = std::make_unique<MusicStreamer>();
         Log::Info(Log::Cat("audio: ", SDL_GetCurrentAudioDriver(),
                            " driver, effects synthesizing in the background, music after the first frame"));
         ApplyGains();
@@ -70,11 +74,20 @@ public:
         // Closing waits for a running callback, so the mixer and clips outlive it.
         if (dev_ != 0) SDL_CloseAudioDevice(dev_);
         if (initialized_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        if (streamer_) {
+            const double seconds = static_cast<double>(streamer_->FramesPlayed()) / kAudioRate;
+            if (const uint64_t n = streamer_->Underruns())
+                Log::Warn(Log::Cat("audio: the music ran short of streamed sound in ", n, " blocks of ", seconds, " s"));
+            else
+                Log::Debug(Log::Cat("audio: ", seconds, " s of music streamed"));
+        }
     }
 
     void Update(float) override {
         // The music is rendered once the first frame is on the screen.
         if (++frames_ == 2) bank_->StartWorker();
+        DeviceLock lock(dev_);
+        ClaimPendingStream();
     }
 
     static void Callback(void* user, Uint8* stream, int len) {
@@ -107,30 +120,25 @@ public:
             return;
         }
         if (music_ == loop && IsMusicPlaying()) return;
-        const float gain = std::clamp(volume, 0.0f, 1.0f) * info.gain;
-        const PcmClip* buf = bank_->TryGet(idx);
         DeviceLock lock(dev_);
         music_ = std::string(loop);
-        if (buf) {
-            pendingMusic_ = -1;
-            mixer_.PlayMusic(buf, gain, looping);
-        } else {
-            pendingMusic_ = idx;
-            pendingMusicGain_ = gain;
-            pendingMusicLoop_ = looping;
-        }
+        DropPendingMusic();
+        pendingMusic_ = idx;
+        pendingMusicGain_ = std::clamp(volume, 0.0f, 1.0f) * info.gain;
+        pendingMusicLoop_ = looping;
+        ClaimPendingStream();
     }
 
     void StopMusic() override {
         DeviceLock lock(dev_);
-        pendingMusic_ = -1;
+        DropPendingMusic();
         mixer_.StopMusic();
         music_.clear();
     }
 
     bool IsMusicPlaying() const override {
         DeviceLock lock(dev_);
-        return pendingMusic_ >= 0 || mixer_.MusicPlaying();
+        return pendingMusic_ >= 0 || pendingStream_ || mixer_.MusicPlaying();
     }
     std::string CurrentMusic() const override { return IsMusicPlaying() ? music_ : std::string(); }
 
@@ -159,13 +167,29 @@ private:
     };
     static constexpr int kPendingShots = 16;
 
-    /// Audio thread, device locked: starts queued clips whose rendering finished.
+    /// Main thread, device locked: a stream for the music asked for, once its
+    /// track is published and a ring is free.
+    void ClaimPendingStream() {
+        if (pendingMusic_ < 0 || pendingStream_) return;
+        if (const MusicTrack* track = bank_->TryGetMusic(pendingMusic_))
+            pendingStream_ = streamer_->Start(track, pendingMusicLoop_);
+    }
+
+    /// Device locked: forgets music that was asked for but has not started.
+    void DropPendingMusic() {
+        if (pendingStream_) pendingStream_->Retire();
+        pendingStream_ = nullptr;
+        pendingMusic_ = -1;
+    }
+
+    /// Audio thread, device locked: starts queued clips whose rendering finished,
+    /// and the music once its stream holds enough to play without a gap.
     void StartPending() {
-        if (pendingMusic_ >= 0)
-            if (const PcmClip* b = bank_->TryGet(pendingMusic_)) {
-                mixer_.PlayMusic(b, pendingMusicGain_, pendingMusicLoop_);
-                pendingMusic_ = -1;
-            }
+        if (pendingStream_ && pendingStream_->Primed()) {
+            mixer_.PlayMusic(pendingStream_, pendingMusicGain_);
+            pendingStream_ = nullptr;
+            pendingMusic_ = -1;
+        }
         int kept = 0;
         for (int i = 0; i < pendingShots_; ++i) {
             if (const PcmClip* b = bank_->TryGet(shots_[i].index)) mixer_.Play(b, shots_[i].gain, shots_[i].pitch);
@@ -187,12 +211,16 @@ private:
 
     SDL_AudioDeviceID dev_ = 0;
     bool initialized_ = false;
+    // Declared in the order they depend on each other: the mixer reads the
+    // streams, the streams read the bank's tracks.
     std::unique_ptr<ClipBank> bank_;
+    std::unique_ptr<MusicStreamer> streamer_;
     Mixer mixer_;
     // Guarded by the device lock.
     std::array<PendingShot, kPendingShots> shots_{};
     int pendingShots_ = 0;
-    int pendingMusic_ = -1;
+    int pendingMusic_ = -1;                 // asked for and not yet started
+    MusicStream* pendingStream_ = nullptr;  // its stream, once claimed: filling
     float pendingMusicGain_ = 1.0f;
     bool pendingMusicLoop_ = true;
     // Main thread only.

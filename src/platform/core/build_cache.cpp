@@ -1,9 +1,11 @@
 #include "platform/core/build_cache.h"
 
+#include <fcntl.h>
 #include <link.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -55,16 +57,26 @@ int FindBuildId(dl_phdr_info* info, size_t, void* data) {
 }  // namespace
 
 void Checksum::Add(const void* data, size_t n) {
+    const size_t whole = n & ~size_t{7};
+    AddWords(data, whole);
+    EndPart(static_cast<const unsigned char*>(data) + whole, n - whole);
+}
+
+void Checksum::AddWords(const void* data, size_t n) {
     const auto* p = static_cast<const unsigned char*>(data);
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
+    for (size_t i = 0; i + 8 <= n; i += 8) {
         uint64_t w;
         std::memcpy(&w, p + i, 8);
         Mix(w);
     }
+}
+
+void Checksum::EndPart(const void* data, size_t n) {
+    const size_t whole = n & ~size_t{7};
+    AddWords(data, whole);
     uint64_t tail = 0;
-    std::memcpy(&tail, p + i, n - i);
-    Mix(tail ^ (static_cast<uint64_t>(n - i) << 56));
+    std::memcpy(&tail, static_cast<const unsigned char*>(data) + whole, n - whole);
+    Mix(tail ^ (static_cast<uint64_t>(n - whole) << 56));
 }
 
 void Checksum::Mix(uint64_t w) {
@@ -156,6 +168,40 @@ bool Reader::Take(void* to, size_t n) {
     return true;
 }
 
+bool Reader::Skip(size_t n, uint64_t& at) {
+    if (!file_ || n > left_) return false;
+    const long start = std::ftell(file_);
+    if (start < 0) return false;
+    at = static_cast<uint64_t>(start);
+    // A whole number of words per piece, so the sum is the one Write took over the part.
+    alignas(8) unsigned char piece[1 << 16];
+    size_t done = 0;
+    while (n - done > sizeof piece) {
+        if (std::fread(piece, 1, sizeof piece, file_) != sizeof piece) return false;
+        sum_.AddWords(piece, sizeof piece);
+        done += sizeof piece;
+    }
+    if (std::fread(piece, 1, n - done, file_) != n - done) return false;
+    sum_.EndPart(piece, n - done);
+    left_ -= n;
+    return true;
+}
+
 bool Reader::Finish() { return file_ && left_ == 0 && std::fgetc(file_) == EOF && sum_.Value() == expected_; }
+
+int Reader::KeepOpen() { return file_ ? fcntl(fileno(file_), F_DUPFD_CLOEXEC, 0) : -1; }
+
+bool ReadAt(int fd, uint64_t at, void* to, size_t n) {
+    auto* p = static_cast<unsigned char*>(to);
+    while (n > 0) {
+        const ssize_t got = pread(fd, p, n, static_cast<off_t>(at));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        p += got;
+        at += static_cast<uint64_t>(got);
+        n -= static_cast<size_t>(got);
+    }
+    return true;
+}
 
 }  // namespace lb::build_cache

@@ -28,7 +28,12 @@ void PruneOthers(const std::string& folder, std::string_view stem, const std::st
 /// truncated file, and must cost far less than generating the data again.
 class Checksum {
 public:
+    /// One part: its whole words, then the tail with its length.
     void Add(const void* data, size_t n);
+    /// The same sum over a part fed in pieces: every piece but the last a whole
+    /// number of words (AddWords), then the last (EndPart), which may be empty.
+    void AddWords(const void* data, size_t n);
+    void EndPart(const void* data, size_t n);
     uint64_t Value() const { return h_; }
 
 private:
@@ -51,13 +56,25 @@ public:
     bool Ok() const { return file_ != nullptr; }
     /// The next `n` bytes; false when the file has fewer left.
     bool Take(void* to, size_t n);
+    /// Checks the next `n` bytes (one part) without keeping them, reading them
+    /// through a small buffer; `at` gets where they start in the file, for
+    /// ReadAt once the file is finished. False when the file has fewer left.
+    bool Skip(size_t n, uint64_t& at);
     /// True when everything was taken and the checksum agrees.
     bool Finish();
+    /// After a good Finish: the file, open for ReadAt for as long as the caller
+    /// keeps it (a later rewrite of the path replaces the name, not this file).
+    /// -1 on failure.
+    int KeepOpen();
 
 private:
     std::FILE* file_ = nullptr;
     uint64_t left_ = 0, expected_ = 0;
     Checksum sum_;
 };
+
+/// `n` bytes at offset `at` of a file kept by Reader::KeepOpen; false on a short
+/// read. Safe from any thread (no shared file position).
+bool ReadAt(int fd, uint64_t at, void* to, size_t n);
 
 }  // namespace lb::build_cache
