@@ -221,7 +221,11 @@ const FrameRecord* GameRecord() {
     static bool tried = false;
     if (tried) return record.get();
     tried = true;
-    auto fe = FrontEnd::Create(WindowedOptions());
+    // Recorded through SDL's renderer whichever backend the game picks here: the calls are
+    // what the bare program replays, and the draw list (so the picture) is the same.
+    FrontEndOptions opt = WindowedOptions();
+    opt.renderer = RendererChoice::Gpu;
+    auto fe = FrontEnd::Create(opt);
     if (!fe) return nullptr;
     MatchScene m;
     if (!m.Build(fe.get())) return nullptr;

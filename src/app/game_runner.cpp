@@ -126,6 +126,9 @@ int RunGame(const Options& options, const std::function<void(Scene&)>& finished,
         fo.width = o.windowW;
         fo.height = o.windowH;
         fo.fullscreen = o.fullscreen;
+        fo.renderer = o.renderer == "gpu"   ? RendererChoice::Gpu
+                      : o.renderer == "cpu" ? RendererChoice::Cpu
+                                            : RendererChoice::Auto;
         fo.screenshotPath = o.screenshotPath;
         fo.screenshotAt = o.screenshotAtReal >= 0 ? o.screenshotAtReal : o.screenshotAt;
         fo.dataDir = dir;

@@ -51,6 +51,8 @@ const char* UsageText() {
            "  --at S              game time of the screenshot (default 3)\n"
            "  --fullscreen        fullscreen window\n"
            "  --window WxH        window size (default 1280x720)\n"
+           "  --renderer R        auto (default), gpu or cpu: who draws the window; auto uses\n"
+           "                      the graphics card when there is one, the processor otherwise\n"
            "  --date YYYY-MM-DD   the device's local date for this run (daily missions, reward)\n"
            "  --script FILE       play scripted taps, touches and keys (see README)\n"
            "  --ads MODE          house (default), none or flaky: what the ad networks fill\n"
@@ -162,6 +164,13 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             }
             o.windowW = static_cast<int>(w);
             o.windowH = static_cast<int>(h);
+        } else if (a == "--renderer") {
+            if (!need(i, a, v)) return r;
+            if (v != "auto" && v != "gpu" && v != "cpu") {
+                r.error = "option --renderer: expected auto, gpu or cpu: " + v;
+                return r;
+            }
+            o.renderer = v;
         } else if (a == "--date") {
             if (!need(i, a, v)) return r;
             o.date = ParseIsoDate(v);

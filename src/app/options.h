@@ -25,6 +25,7 @@ struct Options {
     float screenshotAt = -1;
     bool fullscreen = false;
     int windowW = 1280, windowH = 720;
+    std::string renderer = "auto";  ///< --renderer auto|gpu|cpu: who draws the window
     bool help = false;
     std::optional<LocalDate> date;  ///< --date: the local date of this run instead of the clock's
     std::string scriptPath;  ///< --script: scripted input, see app/script.h

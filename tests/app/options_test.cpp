@@ -12,7 +12,7 @@ using namespace lb;
 TEST(Options, ParsesEveryOption) {
     auto r = ParseOptions({"--headless", "--seed", "42", "--data-dir", "/tmp/x", "--seconds", "10", "--autostart",
                            "--autoplay", "--matches", "3", "--report", "r.jsonl", "--screenshot", "s.png", "--at", "4",
-                           "--window", "800x600", "--fullscreen"});
+                           "--window", "800x600", "--fullscreen", "--renderer", "cpu"});
     ASSERT_EQ(r.error, "");
     const Options& o = r.options;
     EXPECT_TRUE(o.headless && o.autostart && o.autoplay && o.fullscreen);
@@ -26,6 +26,7 @@ TEST(Options, ParsesEveryOption) {
     EXPECT_FLOAT_EQ(o.screenshotAt, 4);
     EXPECT_EQ(o.windowW, 800);
     EXPECT_EQ(o.windowH, 600);
+    EXPECT_EQ(o.renderer, "cpu");
 }
 
 TEST(Options, DefaultsAndScreenshotTime) {
@@ -54,6 +55,8 @@ TEST(Options, MalformedOptionsAreNamed) {
         {{"--matches", "0"}, "--matches"},
         {{"--window", "big"}, "--window"},
         {{"--window", "10x10"}, "--window"},
+        {{"--renderer", "vulkan"}, "--renderer"},
+        {{"--renderer"}, "--renderer"},
         {{"--data-dir", ""}, "--data-dir"},
         {{"--at", "nan"}, "--at"},
         {{"--ads", "sometimes"}, "--ads"},

@@ -14,6 +14,9 @@ namespace lb {
 class SpriteAtlas;
 struct FrameRecord;
 
+/// Who draws the window: the graphics card through SDL's renderer, or our own rasteriser.
+enum class RendererChoice : unsigned char { Auto, Gpu, Cpu };
+
 struct WindowOptions {
     std::string title = "Line Brawl";
     int width = 1280;
@@ -22,6 +25,7 @@ struct WindowOptions {
     bool resizable = true;
     bool vsync = true;
     bool hidden = false;
+    RendererChoice renderer = RendererChoice::Auto;
 };
 
 class RenderBackend {
@@ -59,5 +63,18 @@ std::unique_ptr<RenderBackend> CreateOffscreenBackend(int width, int height, con
 /// Opens the window with an accelerated renderer when one exists, else the software one
 /// (SDL_RENDER_DRIVER picks one by name). Null when no window can be opened.
 std::unique_ptr<RenderBackend> CreateSdlBackend(const WindowOptions& options, const SpriteAtlas& atlas);
+
+/// Opens the window drawn by the game's own rasteriser, with no OpenGL loaded. Null when
+/// no window can be opened or its surface is not one the rasteriser draws into.
+std::unique_ptr<RenderBackend> CreateCpuWindowBackend(const WindowOptions& options, const SpriteAtlas& atlas);
+
+/// The window as options.renderer asks. Auto draws on the graphics card when the machine
+/// has one (a render node under /dev/dri) or SDL_RENDER_DRIVER names a renderer, and on the
+/// processor otherwise, where a GL driver would be a software rasteriser too, and a far
+/// heavier one. Either way falls back to the other when it cannot open.
+std::unique_ptr<RenderBackend> CreateWindowBackend(const WindowOptions& options, const SpriteAtlas& atlas);
+
+/// What Auto picks on this machine.
+RendererChoice AutoRenderer();
 
 }  // namespace lb

@@ -23,6 +23,7 @@
 #include "platform/render/art/atlas.h"
 #include "platform/render/backend.h"
 #include "platform/render/frame_record.h"
+#include "platform/render/sdl_window.h"
 #include "platform/render/text.h"
 
 namespace lb {
@@ -568,33 +569,6 @@ private:
         return t;
     }
 
-    /// The run's glyphs as premultiplied white, or an empty image.
-    Image RenderText(const TextRun& run) {
-        Image img;
-        auto* font = static_cast<TTF_Font*>(Fonts::Shared().Handle(run.pixelSize, run.bold, run.outline));
-        if (!font) return img;
-        SDL_Surface* s = TTF_RenderUTF8_Blended(font, run.text.c_str(), SDL_Color{255, 255, 255, 255});
-        if (!s) return img;
-        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(s);
-        if (!rgba) return img;
-        img = Image(rgba->w, rgba->h);
-        SDL_LockSurface(rgba);
-        for (int y = 0; y < rgba->h; ++y) {
-            const uint8_t* row = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch;
-            for (int x = 0; x < rgba->w; ++x) {
-                // White glyphs: premultiplied is alpha in every channel.
-                uint8_t a = row[x * 4 + 3];
-                uint8_t* d = img.At(x, y);
-                d[0] = d[1] = d[2] = a;
-                d[3] = a;
-            }
-        }
-        SDL_UnlockSurface(rgba);
-        SDL_FreeSurface(rgba);
-        return img;
-    }
-
     /// Where the run's texture is: packed below the first page when `pack` and there is room
     /// (`full` says there was none), else a texture of its own.
     TextSlot TextTexture(const TextRun& run, bool pack, bool& full) {
@@ -602,7 +576,7 @@ private:
         if (it == texts_.end()) {
             TextEntry e;
             e.lastUsed = frame_;
-            Image img = RenderText(run);
+            Image img = RenderTextRun(run);
             if (!img.Empty()) {
                 int x = 0, y = 0;
                 const int bw = img.w + 2 * kTextBorder, bh = img.h + 2 * kTextBorder;
@@ -708,20 +682,25 @@ std::unique_ptr<RenderBackend> CreateNullBackend(int width, int height) {
     return std::make_unique<NullBackend>(width, height);
 }
 
+SDL_Window* OpenWindow(const WindowOptions& o, unsigned extraFlags) {
+    Uint32 flags = SDL_WINDOW_SHOWN | extraFlags;
+    if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (o.hidden) flags = (flags & ~SDL_WINDOW_SHOWN) | SDL_WINDOW_HIDDEN;
+    SDL_Window* win = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
+                                       flags);
+    if (!win) Log::Error(Log::Cat("render: cannot open a ", o.width, "x", o.height, " window: ", SDL_GetError()));
+    return win;
+}
+
 std::unique_ptr<RenderBackend> CreateSdlBackend(const WindowOptions& o, const SpriteAtlas& atlas) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         Log::Error(Log::Cat("render: SDL video failed to start: ", SDL_GetError()));
         return nullptr;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    Uint32 flags = SDL_WINDOW_SHOWN;
-    if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
-    if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    if (o.hidden) flags = (flags & ~SDL_WINDOW_SHOWN) | SDL_WINDOW_HIDDEN;
-    SDL_Window* win = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
-                                       flags);
+    SDL_Window* win = OpenWindow(o, 0);
     if (!win) {
-        Log::Error(Log::Cat("render: cannot open a ", o.width, "x", o.height, " window: ", SDL_GetError()));
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }

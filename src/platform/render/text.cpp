@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "platform/core/log.h"
+#include "platform/render/draw_list.h"
 
 namespace lb {
 
@@ -137,6 +138,32 @@ bool Fonts::HasGlyph(uint32_t codePoint, bool bold) {
 void* Fonts::Handle(int pixelSize, bool bold, int outline) {
     std::lock_guard lock(impl_->mutex);
     return impl_->Get(std::max(1, pixelSize), bold, outline);
+}
+
+Image RenderTextRun(const TextRun& run) {
+    Image img;
+    auto* font = static_cast<TTF_Font*>(Fonts::Shared().Handle(run.pixelSize, run.bold, run.outline));
+    if (!font) return img;
+    SDL_Surface* s = TTF_RenderUTF8_Blended(font, run.text.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!s) return img;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(s);
+    if (!rgba) return img;
+    img = Image(rgba->w, rgba->h);
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < rgba->h; ++y) {
+        const uint8_t* row = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch;
+        for (int x = 0; x < rgba->w; ++x) {
+            // White glyphs: premultiplied is alpha in every channel.
+            uint8_t a = row[x * 4 + 3];
+            uint8_t* d = img.At(x, y);
+            d[0] = d[1] = d[2] = a;
+            d[3] = a;
+        }
+    }
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return img;
 }
 
 }  // namespace lb

@@ -8,8 +8,11 @@
 #include <string_view>
 
 #include "platform/core/math.h"
+#include "platform/render/art/image.h"
 
 namespace lb {
+
+struct TextRun;
 
 struct TextSize {
     int w = 0, h = 0;
@@ -42,5 +45,9 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+/// The run's glyphs as premultiplied white, or an empty image when the fonts are missing.
+/// On the drawing thread only (it uses the run's font handle).
+Image RenderTextRun(const TextRun& run);
 
 }  // namespace lb

@@ -94,8 +94,9 @@ std::unique_ptr<FrontEnd> FrontEnd::Create(const FrontEndOptions& options) {
         w.fullscreen = options.fullscreen;
         w.vsync = options.vsync;
         w.hidden = options.hidden;
+        w.renderer = options.renderer;
         fe->sdlInput_ = SdlInput::Create();
-        fe->backend_ = CreateSdlBackend(w, Assets::Atlas());
+        fe->backend_ = CreateWindowBackend(w, Assets::Atlas());
         if (!fe->backend_) return nullptr;
     }
     fe->list_ = std::make_unique<DrawList>();

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/render/art/image.h"
+#include "platform/render/backend.h"
 
 namespace lb {
 
@@ -32,6 +33,7 @@ struct FrontEndOptions {
     bool fullscreen = false;
     bool vsync = true;
     bool hidden = false;    ///< open the window hidden (benchmarks)
+    RendererChoice renderer = RendererChoice::Auto;  ///< who draws the window
     /// Each frame advances exactly one 1/targetFrameRate step: reproducible runs and screenshots.
     bool fixedStep = false;
     /// Headless but drawing into an offscreen renderer (screenshots on request).
