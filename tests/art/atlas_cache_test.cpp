@@ -20,7 +20,9 @@ const SpriteAtlas& Drawn() {
     return atlas;
 }
 
-void ExpectSameAtlas(const SpriteAtlas& a, const SpriteAtlas& b) {
+/// The same sprite table and page sizes, and the same pixels unless `b` is a table alone.
+void ExpectSameAtlas(const SpriteAtlas& a, const SpriteAtlas& b, bool pixels = true) {
+    EXPECT_EQ(b.HasPixels(), pixels);
     ASSERT_EQ(a.Names(), b.Names());
     for (const std::string& n : a.Names()) {
         const Sprite &x = *a.Find(n), &y = *b.Find(n);
@@ -34,7 +36,8 @@ void ExpectSameAtlas(const SpriteAtlas& a, const SpriteAtlas& b) {
     for (int i = 0; i < a.PageCount(); ++i) {
         EXPECT_EQ(a.Page(i).w, b.Page(i).w);
         EXPECT_EQ(a.Page(i).h, b.Page(i).h);
-        EXPECT_TRUE(a.Page(i).rgba == b.Page(i).rgba) << "page " << i;
+        if (pixels) EXPECT_TRUE(a.Page(i).rgba == b.Page(i).rgba) << "page " << i;
+        else EXPECT_TRUE(b.Page(i).rgba.empty()) << "page " << i;
     }
 }
 
@@ -61,6 +64,9 @@ TEST(AtlasCache, ReadsBackExactlyWhatWasDrawn) {
     SpriteAtlas back;
     ASSERT_TRUE(atlas_cache::Load(path, 42, back));
     ExpectSameAtlas(Drawn(), back);
+    SpriteAtlas table;  // what a run that never draws reads
+    ASSERT_TRUE(atlas_cache::LoadTable(path, 42, table));
+    ExpectSameAtlas(Drawn(), table, false);
     // Nothing but the file itself is left behind.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()),
                             std::filesystem::directory_iterator{}),
@@ -97,9 +103,12 @@ TEST(AtlasCache, IgnoresAnyFileThatIsNotAGoodCopyForThisBuild) {
     for (const Case& c : cases) {
         const std::string path = dir + "/case.bin";
         WriteAll(path, c.bytes);
-        SpriteAtlas out;
+        SpriteAtlas out, table;
         EXPECT_FALSE(atlas_cache::Load(path, c.key, out)) << c.what;
         EXPECT_EQ(out.PageCount(), 0) << c.what << ": a rejected file must leave the atlas untouched";
+        // The pixels a table-only read passes over are checked all the same.
+        EXPECT_FALSE(atlas_cache::LoadTable(path, c.key, table)) << c.what << " (table only)";
+        EXPECT_EQ(table.PageCount(), 0) << c.what;
     }
     SpriteAtlas none;
     EXPECT_FALSE(atlas_cache::Load(dir + "/missing.bin", 7, none));
@@ -115,8 +124,10 @@ TEST(AtlasCache, TheGameDrawsOnceThenReadsItsOwnCopy) {
     const std::string path = build_cache::FilePath(build_cache::Folder(), "atlas", key);
     EXPECT_EQ(build_cache::Folder(), dir + "/linebrawl");
 
-    ExpectSameAtlas(Drawn(), atlas_cache::LoadOrBuild());  // drawn, and written
+    ExpectSameAtlas(Drawn(), atlas_cache::LoadOrBuildTable(), false);  // drawn, written, pixels let go
     ASSERT_TRUE(std::filesystem::exists(path));
+    ExpectSameAtlas(Drawn(), atlas_cache::LoadOrBuild());
+    ExpectSameAtlas(Drawn(), atlas_cache::LoadOrBuildTable(), false);
     // A damaged copy is drawn over, not trusted.
     std::string bytes = ReadAll(path);
     bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 1);

@@ -18,7 +18,7 @@ HouseAdTexts LoadHouseAds(const std::string& path) {
         ad.title = a.RequireString("title");
         ad.text = a.RequireString("text");
         if (ad.sprite.empty() == ad.picture.empty()) a.Fail("sprite", "each ad shows either a sprite or a picture");
-        if (!ad.sprite.empty() && !Assets::Atlas().Find(ad.sprite)) a.Fail("sprite", "no sprite named '" + ad.sprite + "'");
+        if (!ad.sprite.empty() && !Assets::Sprites().Find(ad.sprite)) a.Fail("sprite", "no sprite named '" + ad.sprite + "'");
         if (!ad.picture.empty() && !SpriteAtlas::HasBackdrop(ad.picture))
             a.Fail("picture", "no backdrop named '" + ad.picture + "'");
         t.ads.push_back(std::move(ad));

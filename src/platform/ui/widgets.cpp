@@ -269,7 +269,7 @@ void UISprite::Load(const ContentReader& r) {
     fillAmount = mathf::Clamp01(r.Float("fillAmount", fillAmount));
     invert = r.Bool("invert", invert);
     flipX = r.Bool("flipX", flipX);
-    if (!spriteName.empty() && !Assets::Atlas().Find(spriteName)) r.Fail("sprite", "no sprite named '" + spriteName + "'");
+    if (!spriteName.empty() && !Assets::Sprites().Find(spriteName)) r.Fail("sprite", "no sprite named '" + spriteName + "'");
     if (r.Bool("pixelPerfect", false)) MakePixelPerfect();
 }
 
@@ -277,9 +277,9 @@ void UISprite::Load(const ContentReader& r) {
 // Pictures
 
 Vec2 UIPicture::NaturalSize() const {
-    if (const Image* img = Assets::Atlas().FindBackdrop(picture))
+    if (const Image* img = Assets::Sprites().FindBackdrop(picture))
         return {static_cast<float>(img->w), static_cast<float>(img->h)};
-    if (const Sprite* s = Assets::Atlas().Find(picture)) return {static_cast<float>(s->w), static_cast<float>(s->h)};
+    if (const Sprite* s = Assets::Sprites().Find(picture)) return {static_cast<float>(s->w), static_cast<float>(s->h)};
     return {0, 0};
 }
 

@@ -205,7 +205,7 @@ void SpriteAtlas::SerializeTable(std::string& out) const {
     }
 }
 
-bool SpriteAtlas::RestoreTable(std::string_view bytes, SpriteAtlas& out) {
+bool SpriteAtlas::RestoreTable(std::string_view bytes, SpriteAtlas& out, bool pixels) {
     TableReader r(bytes);
     SpriteAtlas a;
     uint32_t pages = 0, sprites = 0;
@@ -213,7 +213,13 @@ bool SpriteAtlas::RestoreTable(std::string_view bytes, SpriteAtlas& out) {
     for (uint32_t i = 0; i < pages; ++i) {
         int32_t w = 0, h = 0;
         if (!r.Get(w) || !r.Get(h) || w <= 0 || h <= 0 || w > kMaxPage || h > kMaxPage) return false;
-        a.pages_.emplace_back(w, h);
+        if (pixels) {
+            a.pages_.emplace_back(w, h);
+        } else {
+            Image& page = a.pages_.emplace_back();
+            page.w = w;
+            page.h = h;
+        }
     }
     if (!r.Get(sprites) || sprites > 100000) return false;
     for (uint32_t i = 0; i < sprites; ++i) {
@@ -241,6 +247,10 @@ bool SpriteAtlas::RestoreTable(std::string_view bytes, SpriteAtlas& out) {
     if (!r.AtEnd()) return false;
     out = std::move(a);
     return true;
+}
+
+void SpriteAtlas::DropPixels() {
+    for (Image& page : pages_) std::vector<uint8_t>().swap(page.rgba);
 }
 
 const Sprite* SpriteAtlas::Find(std::string_view name) const {

@@ -54,9 +54,15 @@ public:
 
     /// The sprite table and pages as bytes (no backdrops), and back: what the cache on
     /// disk holds. Restore is false, leaving `out` alone, for anything malformed.
+    /// Without `pixels` the pages keep their sizes and hold no pixels: enough for
+    /// every question but what a sprite looks like.
     void SerializeTable(std::string& out) const;
-    static bool RestoreTable(std::string_view bytes, SpriteAtlas& out);
+    static bool RestoreTable(std::string_view bytes, SpriteAtlas& out, bool pixels = true);
     std::vector<Image>& MutablePages() { return pages_; }
+    /// False for a table restored without pixels or stripped of them.
+    bool HasPixels() const { return !pages_.empty() && !pages_[0].rgba.empty(); }
+    /// Lets the page pixels go, keeping their sizes and the sprite table.
+    void DropPixels();
 
     /// A copy of one sprite's pixels.
     Image Extract(const Sprite& s) const;

@@ -17,7 +17,13 @@ bool Load(const std::string& path, uint64_t key, SpriteAtlas& out);
 /// Writes the atlas (temporary file, then rename); false when it could not.
 bool Save(const std::string& path, uint64_t key, const SpriteAtlas& atlas);
 
+/// The same file's sprite table alone (see SpriteAtlas::RestoreTable): the pixels are
+/// checked as they pass, not kept.
+bool LoadTable(const std::string& path, uint64_t key, SpriteAtlas& out);
+
 /// The atlas from the cache when a good copy is there, else drawn and then cached.
 SpriteAtlas LoadOrBuild();
+/// The same without its pixels: only a build's first run draws (and caches) them.
+SpriteAtlas LoadOrBuildTable();
 
 }  // namespace lb::atlas_cache
