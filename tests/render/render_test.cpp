@@ -187,9 +187,10 @@ TEST(DrawListShapes, PolylineCoversItsWidth) {
 class OffscreenRender : public ::testing::Test {
 protected:
     void SetUp() override {
-        backend_ = CreateOffscreenBackend(320, 180, Assets::Atlas());
+        backend_ = Make();
         if (!backend_) GTEST_SKIP() << "no offscreen renderer";
     }
+    virtual std::unique_ptr<RenderBackend> Make() { return CreateOffscreenBackend(320, 180, Assets::Atlas()); }
     Image Render(Scene& s) {
         DrawList list;
         list.premultiplied = backend_->Premultiplied();
@@ -211,7 +212,19 @@ protected:
     std::unique_ptr<RenderBackend> backend_;
 };
 
-TEST_F(OffscreenRender, LayersAndOrdersDecideWhatIsInFront) {
+// The same pictures through the game's own rasteriser (headless screenshots, windows
+// without a graphics card).
+class EitherRenderer : public OffscreenRender, public ::testing::WithParamInterface<bool> {
+protected:
+    std::unique_ptr<RenderBackend> Make() override {
+        return GetParam() ? CreateCpuOffscreenBackend(320, 180, Assets::Atlas())
+                          : CreateOffscreenBackend(320, 180, Assets::Atlas());
+    }
+};
+INSTANTIATE_TEST_SUITE_P(Renderers, EitherRenderer, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Cpu" : "Sdl"; });
+
+TEST_P(EitherRenderer, LayersAndOrdersDecideWhatIsInFront) {
     Scene s;
     AddCamera(s, true);  // 10 units high: 18 pixels per unit
     const Color red = Color::Bytes(220, 30, 30), blue = Color::Bytes(30, 60, 220), green = Color::Bytes(30, 200, 60);
@@ -235,7 +248,7 @@ TEST_F(OffscreenRender, LayersAndOrdersDecideWhatIsInFront) {
     EXPECT_TRUE(Near(At(img, 10, 10), Color::Black()));
 }
 
-TEST_F(OffscreenRender, BlocksFillTheirBoxAndTheBackdropCoversTheScreen) {
+TEST_P(EitherRenderer, BlocksFillTheirBoxAndTheBackdropCoversTheScreen) {
     Scene s;
     AddCamera(s, true);
     s.CreateObject("Backdrop")->AddComponent<Backdrop>()->picture = "bg_3";
@@ -253,7 +266,7 @@ TEST_F(OffscreenRender, BlocksFillTheirBoxAndTheBackdropCoversTheScreen) {
     EXPECT_GT(sky.r + sky.g + sky.b, 0.3f);
 }
 
-TEST_F(OffscreenRender, SpritesSitOnTheirPivotAndTurnWithTheirObject) {
+TEST_P(EitherRenderer, SpritesSitOnTheirPivotAndTurnWithTheirObject) {
     Scene s;
     AddCamera(s, true);
     GameObject* g = s.CreateObject("Box");
@@ -278,7 +291,7 @@ int MaxDifference(const Image& a, const Image& b) {
     return worst;
 }
 
-TEST_F(OffscreenRender, TheCachedBackdropFollowsThePictureAndTheClearColour) {
+TEST_P(EitherRenderer, TheCachedBackdropFollowsThePictureAndTheClearColour) {
     Scene s;
     auto* bd = s.CreateObject("Backdrop")->AddComponent<Backdrop>();
     bd->fadeTime = 0;
@@ -289,7 +302,7 @@ TEST_F(OffscreenRender, TheCachedBackdropFollowsThePictureAndTheClearColour) {
     bd->Show("bg_3");
     bd->tint.a = 0.5f;  // half the clear colour shows through
     Image second = Render(s);
-    std::unique_ptr<RenderBackend> fresh = CreateOffscreenBackend(320, 180, Assets::Atlas());
+    std::unique_ptr<RenderBackend> fresh = Make();
     std::swap(backend_, fresh);
     Image expected = Render(s);
     EXPECT_GT(MaxDifference(first, second), 40);

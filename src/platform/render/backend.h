@@ -57,8 +57,12 @@ public:
 std::unique_ptr<RenderBackend> CreateNullBackend(int width, int height);
 
 /// Draws into memory with SDL's software renderer: no window and no display needed
-/// (headless screenshots, render tests). Null when SDL cannot make it.
+/// (what the SDL backend draws, for tests). Null when SDL cannot make it.
 std::unique_ptr<RenderBackend> CreateOffscreenBackend(int width, int height, const SpriteAtlas& atlas);
+
+/// Draws into memory with the game's own rasteriser (headless screenshots): the same
+/// pixels a window without a graphics card shows.
+std::unique_ptr<RenderBackend> CreateCpuOffscreenBackend(int width, int height, const SpriteAtlas& atlas);
 
 /// Opens the window with an accelerated renderer when one exists, else the software one
 /// (SDL_RENDER_DRIVER picks one by name). Null when no window can be opened.

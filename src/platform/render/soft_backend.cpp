@@ -46,19 +46,28 @@ SoftTexture TextureOf(const Image& img) {
 
 class SoftBackend final : public RenderBackend {
 public:
-    SoftBackend(SDL_Window* win, const SpriteAtlas& atlas, int threads)
+    /// Draws into `win`'s surface, or into memory of w x h pixels without a window.
+    SoftBackend(SDL_Window* win, int w, int h, const SpriteAtlas& atlas, int threads)
         : window_(win), atlas_(atlas), pool_(threads) {
+        if (!window_) {
+            memory_.assign(static_cast<size_t>(std::max(0, w)) * std::max(0, h) * 4, 0);
+            target_ = {memory_.data(), w, h, w * 4, false};
+        }
         for (int i = 0; i < atlas_.PageCount(); ++i) pages_.push_back(TextureOf(atlas_.Page(i)));
-        Log::Info(Log::Cat("render: cpu renderer, ", pool_.Threads(), " thread(s), ", pages_.size(), " atlas page(s)"));
+        Log::Info(Log::Cat("render: cpu renderer", window_ ? "" : " (offscreen)", ", ", pool_.Threads(),
+                           " thread(s), ", pages_.size(), " atlas page(s)"));
     }
 
     ~SoftBackend() override {
+        if (!window_) return;
         SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
     /// Takes the window's surface; false when it has none SDL can give in a 32-bit layout.
+    /// Memory is always there.
     bool AcquireSurface() {
+        if (!window_) return !memory_.empty();
         SDL_Surface* s = SDL_GetWindowSurface(window_);
         if (!s) return false;
         switch (s->format->format) {
@@ -69,6 +78,7 @@ public:
             default: return false;
         }
         surface_ = s;
+        format_ = s->format->format;
         target_.pixels = static_cast<uint8_t*>(s->pixels);
         target_.w = s->w;
         target_.h = s->h;
@@ -79,7 +89,7 @@ public:
     bool Premultiplied() const override { return true; }
 
     void OutputSize(int& w, int& h) const override {
-        if (surface_) {
+        if (Ready()) {
             w = target_.w;
             h = target_.h;
         } else {
@@ -92,7 +102,7 @@ public:
         drawCalls_ = 0;
         ResetQueue();
         // A resized window gets a new surface.
-        if (!AcquireSurface()) surface_ = nullptr;
+        ready_ = AcquireSurface();
         const uint8_t rgb[3] = {static_cast<uint8_t>(c.r * 255), static_cast<uint8_t>(c.g * 255),
                                 static_cast<uint8_t>(c.b * 255)};
         clear_ = target_.bgra ? (0xFF000000u | rgb[0] << 16 | rgb[1] << 8 | rgb[2])
@@ -102,29 +112,29 @@ public:
     }
 
     void Draw(const DrawList& list) override {
-        if (!surface_) return;
+        if (!Ready()) return;
         size_t first = 0;
         if (fresh_ && list.BackdropBatches() > 0 && CacheBackdrop(list)) {
             first = list.BackdropBatches();
             base_ = Base::Backdrop;
         }
         fresh_ = false;
-        Queue(list, first, list.Batches().size(), tris_, batches_);
+        Queue(list, first, list.Batches().size(), pending_, batches_);
     }
 
     void Present() override {
-        if (!surface_) return;
+        if (!Ready()) return;
         Execute();
-        SDL_UpdateWindowSurface(window_);
+        if (window_) SDL_UpdateWindowSurface(window_);
         EvictText();
     }
 
     bool ReadPixels(Image& out) override {
-        if (!surface_) return false;
+        if (!Ready()) return false;
         Execute();
         // SDL converts from the surface's own layout, so a wrong idea of it shows here too.
         std::vector<uint8_t> px(static_cast<size_t>(target_.w) * target_.h * 4);
-        if (SDL_ConvertPixels(target_.w, target_.h, surface_->format->format, target_.pixels, target_.pitch,
+        if (SDL_ConvertPixels(target_.w, target_.h, format_, target_.pixels, target_.pitch,
                               SDL_PIXELFORMAT_RGBA32, px.data(), target_.w * 4) != 0)
             return false;
         for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;  // the window is opaque
@@ -134,13 +144,18 @@ public:
 
     int DrawCalls() const override { return drawCalls_; }
     std::string RendererName() const override { return Log::Cat("cpu (", pool_.Threads(), " threads)"); }
-    unsigned WindowId() const override { return SDL_GetWindowID(window_); }
-    void SetFullscreen(bool on) override { SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0); }
+    unsigned WindowId() const override { return window_ ? SDL_GetWindowID(window_) : 0; }
+    void SetFullscreen(bool on) override {
+        if (window_) SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    }
 
 private:
+    bool Ready() const { return window_ ? surface_ && ready_ : !memory_.empty(); }
+
     enum class Base { Clear, Backdrop, Drawn };
 
     void ResetQueue() {
+        pending_.clear();
         tris_.clear();
         batches_.clear();
     }
@@ -156,14 +171,20 @@ private:
         return &missing_;
     }
 
-    /// Makes batches [from, to) of the list ready: their triangles set up against the output.
-    void Queue(const DrawList& list, size_t from, size_t to, std::vector<SoftTriangle>& tris,
+    /// A triangle as the list gave it, set up on the drawing threads.
+    struct PendingTriangle {
+        DrawVertex v[3];
+        uint32_t batch;
+    };
+
+    /// Queues batches [from, to) of the list; their triangles are set up when drawn.
+    void Queue(const DrawList& list, size_t from, size_t to, std::vector<PendingTriangle>& tris,
                std::vector<SoftBatch>& batches) {
         const auto& verts = list.Vertices();
         const auto& idx = list.Indices();
         for (size_t bi = from; bi < to; ++bi) {
             const DrawBatch& b = list.Batches()[bi];
-            if (b.indexCount == 0) continue;
+            if (b.indexCount < 3) continue;
             SoftBatch out;
             out.texture = Texture(list, b.texture);
             if (out.texture == &missing_ || (out.texture && !out.texture->rgba)) continue;
@@ -180,29 +201,40 @@ private:
                 if (out.clipX0 >= out.clipX1 || out.clipY0 >= out.clipY1) continue;
             }
             out.first = static_cast<uint32_t>(tris.size());
-            // Untextured vertex colours are straight; textured ones come premultiplied.
-            const bool premultiply = b.texture.kind == TextureRef::Kind::None;
-            for (uint32_t i = b.firstIndex; i + 2 < b.firstIndex + b.indexCount; i += 3) {
-                SoftTriangle t;
-                if (SetUpTriangle(verts[idx[i]], verts[idx[i + 1]], verts[idx[i + 2]], out.texture, premultiply,
-                                  target_.w, target_.h, t))
-                    tris.push_back(t);
-            }
-            out.count = static_cast<uint32_t>(tris.size()) - out.first;
-            if (out.count == 0) continue;
+            out.count = b.indexCount / 3;
             // Neighbours with the same texture, blend and clip are one call.
-            if (!batches.empty()) {
-                SoftBatch& last = batches.back();
-                if (last.texture == out.texture && last.blend == out.blend && last.clipX0 == out.clipX0 &&
-                    last.clipY0 == out.clipY0 && last.clipX1 == out.clipX1 && last.clipY1 == out.clipY1 &&
-                    last.first + last.count == out.first) {
-                    last.count += out.count;
-                    continue;
-                }
+            const bool join = !batches.empty() && batches.back().texture == out.texture &&
+                              batches.back().blend == out.blend && batches.back().clipX0 == out.clipX0 &&
+                              batches.back().clipY0 == out.clipY0 && batches.back().clipX1 == out.clipX1 &&
+                              batches.back().clipY1 == out.clipY1 &&
+                              batches.back().first + batches.back().count == out.first;
+            if (join) {
+                batches.back().count += out.count;
+            } else {
+                batches.push_back(out);
+                ++drawCalls_;
             }
-            batches.push_back(out);
-            ++drawCalls_;
+            const auto batch = static_cast<uint32_t>(batches.size() - 1);
+            for (uint32_t i = b.firstIndex; i + 2 < b.firstIndex + b.indexCount; i += 3)
+                tris.push_back({{verts[idx[i]], verts[idx[i + 1]], verts[idx[i + 2]]}, batch});
         }
+    }
+
+    /// Sets the queued triangles up against the output, on every drawing thread. One that
+    /// covers no pixel keeps an empty row range, so drawing passes over it.
+    void SetUp(const std::vector<PendingTriangle>& pending, const std::vector<SoftBatch>& batches,
+               std::vector<SoftTriangle>& tris) {
+        tris.resize(pending.size());
+        const int w = target_.w, h = target_.h;
+        pool_.Run(static_cast<int>(pending.size()), [&](int begin, int end) {
+            for (int i = begin; i < end; ++i) {
+                const PendingTriangle& p = pending[i];
+                const SoftTexture* tex = batches[p.batch].texture;
+                // Untextured vertex colours are straight; textured ones come premultiplied.
+                if (!SetUpTriangle(p.v[0], p.v[1], p.v[2], tex, tex == nullptr, w, h, tris[i]))
+                    tris[i].y0 = tris[i].y1 = 0;
+            }
+        });
     }
 
     /// Draws the list's backdrop batches into the cache when they changed; false when the
@@ -237,11 +269,13 @@ private:
         }
         if (key == cacheKey_) return true;
         SoftTarget cache{cache_.data(), w, h, w * 4, target_.bgra};
+        std::vector<PendingTriangle> pending;
         std::vector<SoftTriangle> tris;
         std::vector<SoftBatch> batches;
         const int calls = drawCalls_;
-        Queue(list, 0, n, tris, batches);
+        Queue(list, 0, n, pending, batches);
         drawCalls_ = calls;
+        SetUp(pending, batches, tris);
         const uint32_t clear = clear_;
         pool_.Run(h, [&](int y0, int y1) {
             for (int y = y0; y < y1; ++y) {
@@ -260,6 +294,7 @@ private:
             // Read back, or presented again: only what was queued since.
             if (batches_.empty()) return;
         }
+        SetUp(pending_, batches_, tris_);
         const Base base = base_;
         const SoftTarget t = target_;
         const uint32_t clear = clear_;
@@ -316,6 +351,9 @@ private:
 
     SDL_Window* window_;
     SDL_Surface* surface_ = nullptr;
+    bool ready_ = false;
+    uint32_t format_ = SDL_PIXELFORMAT_RGBA32;  ///< the target's layout, for reading it back
+    std::vector<uint8_t> memory_;                ///< the picture when there is no window
     const SpriteAtlas& atlas_;
     BandPool pool_;
     SoftTarget target_;
@@ -323,6 +361,7 @@ private:
     std::unordered_map<std::string, SoftTexture> backdrops_;
     std::unordered_map<TextRun, TextEntry, TextRunHash> texts_;
     SoftTexture missing_;  ///< marks a texture that could not be had: its batches are left out
+    std::vector<PendingTriangle> pending_;
     std::vector<SoftTriangle> tris_;
     std::vector<SoftBatch> batches_;
     std::vector<uint8_t> cache_;
@@ -351,12 +390,18 @@ std::unique_ptr<RenderBackend> CreateCpuWindowBackend(const WindowOptions& o, co
         return nullptr;
     }
     const int threads = std::clamp(BandPool::UsableCores(), 1, kMaxThreads);
-    auto backend = std::make_unique<SoftBackend>(win, atlas, threads);
+    auto backend = std::make_unique<SoftBackend>(win, o.width, o.height, atlas, threads);
     if (!backend->AcquireSurface()) {
         Log::Warn(Log::Cat("render: the window has no 32-bit surface to draw into: ", SDL_GetError()));
         return nullptr;  // the backend closes the window
     }
     return backend;
+}
+
+std::unique_ptr<RenderBackend> CreateCpuOffscreenBackend(int width, int height, const SpriteAtlas& atlas) {
+    if (width <= 0 || height <= 0) return nullptr;
+    return std::make_unique<SoftBackend>(nullptr, width, height, atlas,
+                                         std::clamp(BandPool::UsableCores(), 1, kMaxThreads));
 }
 
 }  // namespace lb

@@ -83,7 +83,7 @@ std::unique_ptr<FrontEnd> FrontEnd::Create(const FrontEndOptions& options) {
     if (!options.screenshotPath.empty()) fe->options_.fixedStep = true;
     if (options.headless) {
         if (!options.screenshotPath.empty() || options.offscreen) {
-            fe->backend_ = CreateOffscreenBackend(options.width, options.height, Assets::Atlas());
+            fe->backend_ = CreateCpuOffscreenBackend(options.width, options.height, Assets::Atlas());
             if (!fe->backend_) return nullptr;
         }
     } else {
