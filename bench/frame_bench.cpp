@@ -4,25 +4,27 @@
 //
 //   taskset -c 8-11 xvfb-run -a -s "-screen 0 1280x720x24" ./bench_frame_bench
 //
-// taskset outside xvfb-run pins the X server to the same cores. Mesa's software rasteriser
-// starts one thread per core it can see; the run sets LP_NUM_THREADS to the cores it is
-// pinned to (unless given) and prints both, with the renderer each side draws with.
+// taskset outside xvfb-run pins the X server to the same cores. The game draws with
+// whichever backend it picks on this machine (its own rasteriser without a graphics card,
+// on up to four threads); the floor below draws through SDL's accelerated renderer (Mesa's
+// software rasteriser here, one thread per core it can see: the run sets LP_NUM_THREADS
+// to the cores it is pinned to unless given). Both renderers' names are printed.
 //
 // BM_MatchFrame needs a display (it skips without one); BM_MatchFrameOffscreen and
 // BM_MatchDrawList run anywhere. Each reports the mean, median and 99th percentile of its
 // frames (mean_ms, p50_ms, p99_ms). LB_FRAME_SHOT=file.png saves one frame of the windowed scene.
 //
 // BM_MinimalSdlFrame is the floor: a bare SDL program replaying the game's own draw calls.
-// The game plays the same frames as BM_MatchFrame once, untimed, with its backend recording
-// every call into the window: the backdrop copy (no blending), the geometry with its atlas
+// The game plays the same frames as BM_MatchFrame once, untimed, with SDL's backend
+// recording every call into the window: the backdrop copy (no blending), the geometry with its atlas
 // page (glyphs packed into it), vertices, indices, clip and blend mode. The bare program
 // uploads those textures once, outside the timed loop, with the game's filtering. Each
 // frame it reads its events, issues one call per run of the same texture, blend and clip
 // (as few as SDL allows while keeping the drawing order) and presents, in a window and
-// renderer made as the game makes them. So it puts the same pixels on the screen as the
-// game, and the ratio the run ends with (the medians over the repetitions of both sides'
-// median frame) is what the game's frame costs beyond drawing its picture: the scene's
-// update, building the draw list and the backend's own work. An untextured, unblended
+// renderer made as the game's SDL backend makes them. So it puts the same picture on the
+// screen as the game, and the ratio the run ends with (the medians over the repetitions of
+// both sides' median frame) is the game's whole frame (the scene's update, building the
+// draw list, drawing and presenting) against SDL drawing that picture alone. An untextured, unblended
 // floor would instead leave out most of what the rasteriser pays for: sampling the atlas
 // and blending. Five repetitions, interleaved, unless told otherwise.
 #include <SDL.h>
