@@ -74,12 +74,13 @@ public:
         // Closing waits for a running callback, so the mixer and clips outlive it.
         if (dev_ != 0) SDL_CloseAudioDevice(dev_);
         if (initialized_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        if (streamer_) {
+        // One line for bench/music_under_load.sh and anyone listening for gaps.
+        if (streamer_ && streamer_->FramesPlayed() > 0) {
             const double seconds = static_cast<double>(streamer_->FramesPlayed()) / kAudioRate;
-            if (const uint64_t n = streamer_->Underruns())
-                Log::Warn(Log::Cat("audio: the music ran short of streamed sound in ", n, " blocks of ", seconds, " s"));
-            else
-                Log::Debug(Log::Cat("audio: ", seconds, " s of music streamed"));
+            const uint64_t shortBlocks = streamer_->Underruns();
+            const std::string line = Log::Cat("audio: ", seconds, " s of music streamed, ", shortBlocks, " blocks short");
+            if (shortBlocks > 0) Log::Warn(line);
+            else Log::Info(line);
         }
     }
 
