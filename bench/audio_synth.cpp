@@ -13,6 +13,7 @@
 
 #include "platform/audio/clips.h"
 #include "platform/audio/mixer.h"
+#include "platform/audio/music_stream.h"
 
 namespace {
 using namespace lb;
@@ -75,6 +76,36 @@ void BM_MixFullPool(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MixFullPool)->Unit(benchmark::kMicrosecond);
+
+// The audio thread's side of streamed music: one 512-frame block of a track
+// taken from its ring against the same block read from the whole clip (the
+// ring is topped up outside the measured time, as the streamer does).
+void BM_MixMusic(benchmark::State& state) {
+    static const PcmClip whole = PcmClip::From(RenderClip("music_menu"));
+    static const MusicTrack track{PcmClip{whole}};
+    const bool streamed = state.range(0) != 0;
+    state.SetLabel(streamed ? "from a ring" : "whole clip");
+    MusicStream ring;
+    Mixer mixer;
+    if (streamed) {
+        ring.Claim(&track, true);
+        ring.Fill();
+        mixer.PlayMusic(&ring, 0.6f);
+    } else {
+        mixer.PlayMusic(&whole, 0.6f, true);
+    }
+    std::vector<float> out(512 * 2);
+    for (auto _ : state) {
+        mixer.Mix(out.data(), 512);
+        benchmark::DoNotOptimize(out.data());
+        if (streamed && ring.Readable() < 8192) {
+            state.PauseTiming();
+            ring.Fill();
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_MixMusic)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 int WriteAll(const std::string& dir) {
     std::filesystem::create_directories(dir);
