@@ -332,4 +332,34 @@ TextureRef DrawList::BackdropTexture(std::string_view name) {
     return {TextureRef::Kind::Backdrop, static_cast<int>(backdrops_.size() - 1)};
 }
 
+uint64_t DrawList::HashBytes(const void* bytes, size_t n, uint64_t seed) {
+    const auto* c = static_cast<const uint8_t*>(bytes);
+    for (size_t i = 0; i < n; ++i) seed = (seed ^ c[i]) * 1099511628211ull;
+    return seed;
+}
+
+uint64_t DrawList::BackdropHash(uint64_t seed) const {
+    uint64_t key = seed;
+    for (size_t bi = 0; bi < backdropBatches_ && bi < batches_.size(); ++bi) {
+        const DrawBatch& b = batches_[bi];
+        key = HashBytes(&b.texture.kind, sizeof b.texture.kind, key);
+        key = HashBytes(&b.blend, sizeof b.blend, key);
+        key = HashBytes(&b.clip, sizeof b.clip, key);
+        if (b.texture.kind == TextureRef::Kind::Backdrop) {
+            const std::string& name = backdrops_[b.texture.index];
+            key = HashBytes(name.data(), name.size() + 1, key);
+        } else if (b.texture.kind == TextureRef::Kind::Text) {
+            const TextRun& t = texts_[b.texture.index];
+            key = HashBytes(t.text.data(), t.text.size() + 1, key);
+            const int style[3] = {t.pixelSize, t.bold, t.outline};
+            key = HashBytes(style, sizeof style, key);
+        } else {
+            key = HashBytes(&b.texture.index, sizeof b.texture.index, key);
+        }
+        for (uint32_t i = b.firstIndex; i < b.firstIndex + b.indexCount; ++i)
+            key = HashBytes(&vertices_[indices_[i]], sizeof(DrawVertex), key);
+    }
+    return key;
+}
+
 }  // namespace lb

@@ -108,6 +108,12 @@ public:
     void EndBackdrop() { backdropBatches_ = batches_.size(); }
     /// How many of the first batches form the backdrop (0: none).
     size_t BackdropBatches() const { return backdropBatches_; }
+    /// A hash of everything the backdrop batches draw (textures by name, blends, clips and
+    /// vertices), mixed into `seed`: the same picture comes back with the same hash.
+    uint64_t BackdropHash(uint64_t seed) const;
+    /// FNV-1a of `n` bytes carried on from `seed`: how a backend makes the seed for
+    /// BackdropHash from what else its cached picture depends on (the clear colour).
+    static uint64_t HashBytes(const void* bytes, size_t n, uint64_t seed = 1469598103934665603ull);
 
     const std::vector<DrawVertex>& Vertices() const { return vertices_; }
     const std::vector<uint32_t>& Indices() const { return indices_; }

@@ -366,19 +366,7 @@ private:
             cacheKey_ = 0;
         }
         const size_t n = list.BackdropBatches();
-        uint64_t key = 1469598103934665603ull;
-        auto mix = [&](const void* p, size_t bytes) {
-            const auto* c = static_cast<const uint8_t*>(p);
-            for (size_t i = 0; i < bytes; ++i) key = (key ^ c[i]) * 1099511628211ull;
-        };
-        mix(clear_, sizeof clear_);
-        for (size_t bi = 0; bi < n; ++bi) {
-            const DrawBatch& b = list.Batches()[bi];
-            mix(&b.texture, sizeof b.texture);
-            if (b.texture.kind == TextureRef::Kind::Backdrop) mix(&backTex_[b.texture.index], sizeof(SDL_Texture*));
-            for (uint32_t i = b.firstIndex; i < b.firstIndex + b.indexCount; ++i)
-                mix(&list.Vertices()[list.Indices()[i]], sizeof(DrawVertex));
-        }
+        const uint64_t key = list.BackdropHash(DrawList::HashBytes(clear_, sizeof clear_));
         if (key != cacheKey_) {
             if (SDL_SetRenderTarget(renderer_, backdropCache_) != 0) {
                 cacheFailed_ = true;

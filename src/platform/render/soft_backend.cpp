@@ -249,24 +249,8 @@ private:
             cacheKey_ = 0;
         }
         const size_t n = list.BackdropBatches();
-        uint64_t key = 1469598103934665603ull;
-        auto mix = [&](const void* p, size_t bytes) {
-            const auto* c = static_cast<const uint8_t*>(p);
-            for (size_t i = 0; i < bytes; ++i) key = (key ^ c[i]) * 1099511628211ull;
-        };
-        mix(&clear_, sizeof clear_);
-        mix(&target_.bgra, sizeof target_.bgra);
-        for (size_t bi = 0; bi < n; ++bi) {
-            const DrawBatch& b = list.Batches()[bi];
-            mix(&b.texture, sizeof b.texture);
-            mix(&b.blend, sizeof b.blend);
-            if (b.texture.kind == TextureRef::Kind::Backdrop) {
-                const SoftTexture* t = Texture(list, b.texture);
-                mix(&t->rgba, sizeof t->rgba);
-            }
-            for (uint32_t i = b.firstIndex; i < b.firstIndex + b.indexCount; ++i)
-                mix(&list.Vertices()[list.Indices()[i]], sizeof(DrawVertex));
-        }
+        const uint32_t look[2] = {clear_, target_.bgra};
+        const uint64_t key = list.BackdropHash(DrawList::HashBytes(look, sizeof look));
         if (key == cacheKey_) return true;
         SoftTarget cache{cache_.data(), w, h, w * 4, target_.bgra};
         std::vector<PendingTriangle> pending;
