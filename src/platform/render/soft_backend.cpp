@@ -89,12 +89,12 @@ public:
     bool Premultiplied() const override { return true; }
 
     void OutputSize(int& w, int& h) const override {
-        if (Ready()) {
-            w = target_.w;
-            h = target_.h;
-        } else {
+        if (window_ && !Ready()) {
             SDL_GetWindowSize(window_, &w, &h);
+            return;
         }
+        w = target_.w;
+        h = target_.h;
     }
 
     void Clear(const Color& c) override {
