@@ -180,13 +180,13 @@ SpanFn PickSpan(bool textured, bool clamp, bool flat, bool additive) {
     return kFns[(textured ? 8 : 0) | (clamp ? 4 : 0) | (flat ? 2 : 0) | (additive ? 1 : 0)];
 }
 
-/// Whether sampling from texel coordinates (u, v) to (u + n du, v + n dv) stays off the
-/// texture's edges, so the span needs no clamping.
+/// Whether sampling from texel coordinates (u, v) to (u + n du, v + n dv) keeps both
+/// texels of each pair inside the texture, so the span needs no clamping.
 bool InsideTexture(const SoftTexture& t, float u, float v, float du, float dv, int n) {
     const float u1 = u + du * static_cast<float>(n), v1 = v + dv * static_cast<float>(n);
     const float margin = 1.0f / 64;  // fixed-point stepping may drift a little past the float ends
-    return std::min(u, u1) >= margin && std::max(u, u1) <= static_cast<float>(t.w - 1) - 1 - margin &&
-           std::min(v, v1) >= margin && std::max(v, v1) <= static_cast<float>(t.h - 1) - 1 - margin;
+    return std::min(u, u1) >= margin && std::max(u, u1) <= static_cast<float>(t.w - 1) - margin &&
+           std::min(v, v1) >= margin && std::max(v, v1) <= static_cast<float>(t.h - 1) - margin;
 }
 
 }  // namespace
