@@ -317,13 +317,6 @@ inline void RegisterBare(const Yardstick& y) {
     })->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 }
 
-inline double Median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    size_t n = v.size();
-    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
-}
-
 /// Prints the usual table, then for each compared benchmark its median processor time per
 /// iteration, its yardstick's median and their ratio.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -343,12 +336,12 @@ public:
             // Run names carry the benchmark's arguments ("/min_time:2.000").
             auto bare = std::find_if(times_.begin(), times_.end(), [&](auto& e) { return e.first.rfind(y.name, 0) == 0; });
             if (bare == times_.end()) continue;
-            const double b = Median(bare->second);
+            const double b = bench::Median(bare->second);
             if (b <= 0) continue;
             for (auto& [name, t] : times_)
                 for (const std::string& p : y.compared)
                     if (name.rfind(p, 0) == 0) {
-                        const double m = Median(t);
+                        const double m = bench::Median(t);
                         std::printf("%s: median %.1f us per frame; %s median %.1f us (%zu/%zu runs); ratio %.3f\n",
                                     name.c_str(), m, y.name.c_str(), b, t.size(), bare->second.size(), m / b);
                     }

@@ -29,7 +29,6 @@
 // and blending. Five repetitions, interleaved, unless told otherwise.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
-#include <sched.h>
 
 #include <algorithm>
 #include <chrono>
@@ -50,9 +49,11 @@
 #include "platform/core/scene.h"
 #include "platform/render/assets.h"
 #include "platform/render/backend.h"
+#include "platform/render/band_pool.h"
 #include "platform/render/components.h"
 #include "platform/render/draw_list.h"
 #include "platform/render/frame_record.h"
+#include "platform/render/sdl_window.h"
 #include "platform/render/world_drawer.h"
 #include "platform/store/prefs.h"
 #include "platform/ui/front_end.h"
@@ -242,19 +243,6 @@ const FrameRecord* GameRecord() {
     return record.get();
 }
 
-/// SDL's renderer name, with the GL driver's when it draws through OpenGL.
-std::string RendererName(SDL_Renderer* ren) {
-    SDL_RendererInfo info{};
-    SDL_GetRendererInfo(ren, &info);
-    std::string name = info.name ? info.name : "?";
-    using GetString = const unsigned char* (*)(unsigned);
-    if (name.rfind("opengl", 0) == 0 && SDL_GL_GetCurrentContext())
-        if (auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString")))
-            if (const unsigned char* gl = get(0x1F01 /* GL_RENDERER */))
-                name += std::string(" (") + reinterpret_cast<const char*>(gl) + ")";
-    return name;
-}
-
 /// A recorded frame with neighbouring calls of the same texture, blend and clip joined.
 std::vector<FrameRecord::Call> Joined(const std::vector<FrameRecord::Call>& calls) {
     using Kind = FrameRecord::Call::Kind;
@@ -351,7 +339,7 @@ void BM_MinimalSdlFrame(benchmark::State& state) {
     const double n = static_cast<double>(frames.size());
     state.counters["triangles"] = static_cast<double>(tris) / n;
     state.counters["draw_calls"] = static_cast<double>(calls) / n;
-    state.SetLabel(RendererName(ren) + "; the game's: " + rec->renderer);
+    state.SetLabel(SdlRendererName(ren) + "; the game's: " + rec->renderer);
     for (SDL_Texture* t : tex)
         if (t) SDL_DestroyTexture(t);
     SDL_DestroyRenderer(ren);
@@ -359,13 +347,6 @@ void BM_MinimalSdlFrame(benchmark::State& state) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 BENCHMARK(BM_MinimalSdlFrame)->Unit(benchmark::kMillisecond)->Iterations(kFrames);
-
-double Median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
-}
 
 /// The usual table, then the windowed frame's median over the minimal program's: each
 /// side's median frame, the median of that over the repetitions.
@@ -384,13 +365,13 @@ public:
         ConsoleReporter::Finalize();
         auto game = values_.find("BM_MatchFrame"), bare = values_.find("BM_MinimalSdlFrame");
         if (game == values_.end() || bare == values_.end()) return;
-        const double g = Median(game->second["p50_ms"]), b = Median(bare->second["p50_ms"]);
+        const double g = bench::Median(game->second["p50_ms"]), b = bench::Median(bare->second["p50_ms"]);
         if (b <= 0) return;
         std::printf("BM_MatchFrame median %.2f ms (scene and draw list %.2f, backend and present %.2f, means); "
                     "BM_MinimalSdlFrame median %.2f ms (%zu/%zu runs); ratio %.3f\n",
-                    g, Median(game->second["scene_ms"]), Median(game->second["render_ms"]), b,
+                    g, bench::Median(game->second["scene_ms"]), bench::Median(game->second["render_ms"]), b,
                     game->second["p50_ms"].size(), bare->second["p50_ms"].size(), g / b);
-        const double gp = Median(game->second["proc_ms"]), bp = Median(bare->second["proc_ms"]);
+        const double gp = bench::Median(game->second["proc_ms"]), bp = bench::Median(bare->second["proc_ms"]);
         if (bp > 0)
             std::printf("processor time per frame, all threads: BM_MatchFrame %.2f ms; BM_MinimalSdlFrame %.2f ms; ratio %.3f\n",
                         gp, bp, gp / bp);
@@ -400,21 +381,14 @@ private:
     std::map<std::string, std::map<std::string, std::vector<double>>> values_;
 };
 
-/// The cores this process may run on.
-int PinnedCores() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) != 0) return 0;
-    return CPU_COUNT(&set);
-}
-
 }  // namespace
 }  // namespace lb
 
 int main(int argc, char** argv) {
-    // Both sides rasterise with the same number of threads: one per pinned core.
-    const int cores = lb::PinnedCores();
-    if (cores > 0 && !std::getenv("LP_NUM_THREADS")) setenv("LP_NUM_THREADS", std::to_string(cores).c_str(), 1);
+    // The floor's GL rasteriser draws with one thread per pinned core (the game's own uses
+    // up to four of them).
+    const int cores = lb::BandPool::UsableCores();
+    if (!std::getenv("LP_NUM_THREADS")) setenv("LP_NUM_THREADS", std::to_string(cores).c_str(), 1);
     std::printf("cores pinned: %d; LP_NUM_THREADS=%s\n", cores,
                 std::getenv("LP_NUM_THREADS") ? std::getenv("LP_NUM_THREADS") : "(unset)");
     lb::FrameRatioReporter reporter;

@@ -4,10 +4,19 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 namespace lb::bench {
+
+/// The median of the repetitions' figures (0 for none).
+inline double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
 
 inline int RunInterleaved(int argc, char** argv, benchmark::BenchmarkReporter& reporter) {
     std::vector<char*> args(argv, argv + argc);

@@ -55,6 +55,16 @@ struct TextRun {
     bool operator==(const TextRun&) const = default;
 };
 
+/// For backends' caches of rasterised text runs.
+struct TextRunHash {
+    size_t operator()(const TextRun& t) const {
+        size_t h = std::hash<std::string>()(t.text);
+        h ^= static_cast<size_t>(t.pixelSize) * 0x9E3779B97F4A7C15ull + (t.bold ? 0x51ull : 0) +
+             static_cast<size_t>(t.outline) * 0x632BE59BD9B4E019ull;
+        return h;
+    }
+};
+
 class DrawList {
 public:
     /// Textured vertices carry premultiplied colours when the backend's textures are premultiplied.

@@ -85,29 +85,13 @@ std::vector<uint8_t> StraightBled(const Image& img) {
     return px;
 }
 
-struct TextKeyHash {
-    size_t operator()(const TextRun& t) const {
-        size_t h = std::hash<std::string>()(t.text);
-        h ^= static_cast<size_t>(t.pixelSize) * 0x9E3779B97F4A7C15ull + (t.bold ? 0x51ull : 0) +
-             static_cast<size_t>(t.outline) * 0x632BE59BD9B4E019ull;
-        return h;
-    }
-};
-
 class SdlBackend final : public RenderBackend {
 public:
     SdlBackend(SDL_Window* win, SDL_Surface* surface, SDL_Renderer* ren, const SpriteAtlas& atlas)
         : window_(win), surface_(surface), renderer_(ren), atlas_(atlas) {
         SDL_RendererInfo info{};
         SDL_GetRendererInfo(renderer_, &info);
-        rendererName_ = info.name ? info.name : "?";
-        if (rendererName_.rfind("opengl", 0) == 0 && SDL_GL_GetCurrentContext()) {
-            using GetString = const unsigned char* (*)(unsigned);
-            constexpr unsigned kGlRenderer = 0x1F01;
-            if (auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString")))
-                if (const unsigned char* gl = get(kGlRenderer))
-                    rendererName_ += Log::Cat(" (", reinterpret_cast<const char*>(gl), ")");
-        }
+        rendererName_ = SdlRendererName(renderer_);
         // Probe the custom blend mode on a scratch texture.
         if (SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1)) {
             premultiplied_ = SDL_SetTextureBlendMode(t, PremultipliedBlend()) == 0;
@@ -620,7 +604,7 @@ private:
     bool premultiplied_ = false;
     std::vector<SDL_Texture*> pages_;
     std::unordered_map<std::string, SDL_Texture*> backdrops_;
-    std::unordered_map<TextRun, TextEntry, TextKeyHash> texts_;
+    std::unordered_map<TextRun, TextEntry, TextRunHash> texts_;
     std::vector<int> pageW_, pageH_;   ///< texture sizes of the pages (text rows included)
     std::vector<float> pageScaleV_;   ///< the page picture's share of its texture's height
     int maxTextureH_ = 0;
@@ -668,6 +652,19 @@ private:
 
 std::unique_ptr<RenderBackend> CreateNullBackend(int width, int height) {
     return std::make_unique<NullBackend>(width, height);
+}
+
+std::string SdlRendererName(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer, &info);
+    std::string name = info.name ? info.name : "?";
+    if (name.rfind("opengl", 0) == 0 && SDL_GL_GetCurrentContext()) {
+        using GetString = const unsigned char* (*)(unsigned);
+        constexpr unsigned kGlRenderer = 0x1F01;
+        if (auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString")))
+            if (const unsigned char* gl = get(kGlRenderer)) name += Log::Cat(" (", reinterpret_cast<const char*>(gl), ")");
+    }
+    return name;
 }
 
 SDL_Window* OpenWindow(const WindowOptions& o, unsigned extraFlags) {

@@ -31,14 +31,6 @@ constexpr int kMaxThreads = 4;
 constexpr size_t kTextCacheSoftLimit = 600;
 constexpr long kTextUnusedFrames = 180;
 
-struct TextRunHash {
-    size_t operator()(const TextRun& t) const {
-        size_t h = std::hash<std::string>()(t.text);
-        return h ^ (static_cast<size_t>(t.pixelSize) * 0x9E3779B97F4A7C15ull + (t.bold ? 0x51ull : 0) +
-                    static_cast<size_t>(t.outline) * 0x632BE59BD9B4E019ull);
-    }
-};
-
 SoftTexture TextureOf(const Image& img) {
     if (img.Empty()) return {};
     return {img.rgba.data(), img.w, img.h, img.w * 4};
