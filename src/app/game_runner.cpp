@@ -29,10 +29,6 @@
 
 namespace lb {
 
-namespace {
-constexpr const char* kGameScene = "scenes/game";
-}  // namespace
-
 void BuildGameScene(Scene& scene, const Options& o, const ReportLines& reportLines) {
     auto* physics = scene.AddSystem(std::make_unique<PhysicsWorld>());
     physics->SetLayers(LayerMatrix::FromContent("physics/layers"));
@@ -103,7 +99,13 @@ void InstallDesktopServices(Scene& scene, const Options& o, FrontEnd* frontEnd) 
         });
 }
 
-int RunGame(const Options& options, const std::function<void(Scene&)>& finished, const ReportLines& reportLines) {
+void CheckGameContent() {
+    CheckTemplates(kGameScene);
+    CheckAdContent();
+}
+
+int RunGame(const Options& options, const std::function<void(Scene&)>& finished, const ReportLines& reportLines,
+            bool contentChecked) {
     Options o = options;
     std::vector<ScriptStep> script;
     if (!o.scriptPath.empty() && !LoadScript(o.scriptPath, script)) return 2;
@@ -114,8 +116,7 @@ int RunGame(const Options& options, const std::function<void(Scene&)>& finished,
     if (drawn) paintAhead = Assets::PaintAhead();
     // Every template and catalogue entry is read now, so bad content stops the game
     // with one line naming the file and field before a window opens, not mid-match.
-    CheckTemplates(kGameScene);
-    CheckAdContent();
+    if (!contentChecked) CheckGameContent();
     std::string dir = Prefs::ResolveDataDir(o.dataDir);
 
     std::unique_ptr<FrontEnd> frontEnd;

@@ -11,6 +11,13 @@ namespace lb {
 class Scene;
 class FrontEnd;
 
+/// The scene a game run builds.
+inline constexpr const char* kGameScene = "scenes/game";
+
+/// Reads every template the game scene reaches and every ad catalogue entry, so bad
+/// content stops the run with one line naming the file and field (throws).
+void CheckGameContent();
+
 /// Where a run's report lines go instead of --report (the job runner collects them).
 using ReportLines = std::function<void(const nlohmann::json&)>;
 
@@ -22,8 +29,9 @@ void InstallDesktopServices(Scene& scene, const Options& options, FrontEnd* fron
 /// Runs the game with the given options until it ends; returns the exit status.
 /// `finished` (tests) sees the scene once the run has ended, before it is torn down.
 /// Everything the run uses is its own scene's, so several runs may go at once on
-/// different threads (headless).
+/// different threads (headless). `contentChecked`: CheckGameContent has run already
+/// (the job runner checks once for all its worlds).
 int RunGame(const Options& options, const std::function<void(Scene&)>& finished = {},
-            const ReportLines& reportLines = {});
+            const ReportLines& reportLines = {}, bool contentChecked = false);
 
 }  // namespace lb

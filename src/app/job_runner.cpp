@@ -18,7 +18,6 @@
 namespace lb {
 
 namespace {
-constexpr const char* kGameScene = "scenes/game";
 
 struct Job {
     Options options;
@@ -30,7 +29,8 @@ struct Job {
 void Play(Job& job, int index) {
     Log::SetThreadTag("job " + std::to_string(index));
     try {
-        job.status = RunGame(job.options, {}, [&job](const nlohmann::json& j) { job.lines.push_back(j.dump()); });
+        job.status = RunGame(
+            job.options, {}, [&job](const nlohmann::json& j) { job.lines.push_back(j.dump()); }, true);
     } catch (const std::exception& e) {
         job.status = 1;
         job.error = e.what();
@@ -47,8 +47,7 @@ std::string TagJobLine(std::string_view line, int job) {
 
 int RunJobs(const Options& options) {
     // Content is read once here, before the worlds start, so they only ever look it up.
-    CheckTemplates(kGameScene);
-    CheckAdContent();
+    CheckGameContent();
     const std::string dir = Prefs::ResolveDataDir(options.dataDir);
     std::vector<Job> jobs(static_cast<size_t>(options.jobs));
     for (size_t k = 0; k < jobs.size(); ++k) {

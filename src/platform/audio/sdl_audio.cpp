@@ -87,6 +87,8 @@ public:
     void Update(float) override {
         // The music is rendered once the first frame is on the screen.
         if (++frames_ == 2) bank_->StartWorker();
+        // The device lock holds the audio callback up: taken only while a track is awaited.
+        if (!awaitingTrack_) return;
         DeviceLock lock(dev_);
         ClaimPendingStream();
     }
@@ -171,9 +173,10 @@ private:
     /// Main thread, device locked: a stream for the music asked for, once its
     /// track is published and a ring is free.
     void ClaimPendingStream() {
-        if (pendingMusic_ < 0 || pendingStream_) return;
-        if (const MusicTrack* track = bank_->TryGetMusic(pendingMusic_))
-            pendingStream_ = streamer_->Start(track, pendingMusicLoop_);
+        if (pendingMusic_ >= 0 && !pendingStream_)
+            if (const MusicTrack* track = bank_->TryGetMusic(pendingMusic_))
+                pendingStream_ = streamer_->Start(track, pendingMusicLoop_);
+        awaitingTrack_ = pendingMusic_ >= 0 && !pendingStream_;
     }
 
     /// Device locked: forgets music that was asked for but has not started.
@@ -181,6 +184,7 @@ private:
         if (pendingStream_) pendingStream_->Retire();
         pendingStream_ = nullptr;
         pendingMusic_ = -1;
+        awaitingTrack_ = false;
     }
 
     /// Audio thread, device locked: starts queued clips whose rendering finished,
@@ -225,6 +229,7 @@ private:
     float pendingMusicGain_ = 1.0f;
     bool pendingMusicLoop_ = true;
     // Main thread only.
+    bool awaitingTrack_ = false;  // music asked for whose track is not published yet
     int frames_ = 0;
     synth::Rng rng_{0x5eed};
     std::string music_;
