@@ -26,6 +26,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/math.h"
 #include "platform/physics/physics.h"
+#include "platform/physics/planar_hinge.h"
 
 namespace lb::bare {
 
@@ -45,6 +46,12 @@ inline const nlohmann::json* Comp(const nlohmann::json& node, const char* type) 
     for (const auto& c : node["components"])
         if (c.value("type", "") == type) return &c;
     return nullptr;
+}
+
+/// Whether the part is held in the plane by the solver (no re-pin), as the game sets it up.
+inline bool Planar(const nlohmann::json& node) {
+    const nlohmann::json* stay = Comp(node, "CharacterStayInDimension");
+    return stay && stay->value("pin", nlohmann::json()) == "plane";
 }
 
 inline float Rad(float deg) { return deg * kPi / 180.0f; }
@@ -226,6 +233,7 @@ struct BareWorld : BulletCore {
         std::vector<Part> parts;
         CollectParts(t, "", btTransform(btQuaternion::getIdentity(), at), parts);
         std::map<std::string, btRigidBody*> byPath;
+        std::map<std::string, const nlohmann::json*> nodeByPath;
         for (const Part& part : parts) {
             const nlohmann::json& child = *part.node;
             const nlohmann::json* rbj = Comp(child, "Rigidbody");
@@ -240,12 +248,18 @@ struct BareWorld : BulletCore {
             // The game's drag (v /= 1 + c dt per step) as Bullet's damping fraction.
             auto damping = [](float c) { return c <= 0 ? 0.0f : 1.0f - std::pow(1.0f + c * kStep, -1.0f / kStep); };
             rb->setDamping(damping(rbj->value("drag", 0.0f)), damping(rbj->value("angularDrag", 0.05f)));
-            rb->setFlags(BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
             rb->setActivationState(DISABLE_DEACTIVATION);
+            if (Planar(child)) {
+                rb->setLinearFactor({0, 1, 1});
+                rb->setAngularFactor({1, 0, 0});
+            } else {
+                rb->setFlags(BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
+            }
             // Each stickman's parts pass through each other, as in the game.
             int group = 2 << index;
             world.addRigidBody(rb.get(), group, -1 & ~group);
             byPath[part.path] = rb.get();
+            nodeByPath[part.path] = part.node;
             this->parts.push_back(rb.get());
             bodies.push_back(std::move(rb));
         }
@@ -261,20 +275,33 @@ struct BareWorld : BulletCore {
             // The connected body is Bullet's body A, as in the game's layer.
             btTransform frameOwn(btQuaternion::getIdentity(), V(j->value("anchor", nlohmann::json())));
             btTransform frameConn = conn->getWorldTransform().inverse() * own->getWorldTransform() * frameOwn;
-            auto c = std::make_unique<btGeneric6DofSpring2Constraint>(*conn, *own, frameConn, frameOwn, RO_XYZ);
-            for (int i = 0; i < 6; ++i) c->setParam(BT_CONSTRAINT_STOP_ERP, 0.6f, i);
-            c->setLinearLowerLimit({0, 0, 0});
-            c->setLinearUpperLimit({0, 0, 0});
             auto motion = [&](const char* key) { return j->value(key, std::string("Free")); };
-            auto limit = [&](int axis, const std::string& m, float lo, float hi) {
-                if (m == "Locked") c->setLimit(axis + 3, 0, 0);
-                else if (m == "Limited") c->setLimit(axis + 3, Rad(-hi), Rad(-lo));
-                else c->setLimit(axis + 3, 1, -1);
-            };
-            limit(0, motion("angularXMotion"), j->value("lowAngularXLimit", -45.0f), j->value("highAngularXLimit", 45.0f));
-            float ylim = j->value("angularYLimit", 45.0f), zlim = j->value("angularZLimit", 45.0f);
-            limit(1, motion("angularYMotion"), -ylim, ylim);
-            limit(2, motion("angularZMotion"), -zlim, zlim);
+            const std::string xMotion = motion("angularXMotion");
+            const float lowX = j->value("lowAngularXLimit", -45.0f), highX = j->value("highAngularXLimit", 45.0f);
+            std::unique_ptr<btTypedConstraint> c;
+            if (Planar(*part.node) && Planar(*nodeByPath[found->first])) {
+                // Both held in the plane: the game's planar hinge, limits in Bullet's sense.
+                auto h = std::make_unique<PlanarHinge>(*conn, *own, frameConn, frameOwn);
+                h->setErp(0.6f);
+                if (xMotion == "Locked") h->setLimit(0, 0);
+                else if (xMotion == "Limited") h->setLimit(Rad(-highX), Rad(-lowX));
+                c = std::move(h);
+            } else {
+                auto d6 = std::make_unique<btGeneric6DofSpring2Constraint>(*conn, *own, frameConn, frameOwn, RO_XYZ);
+                for (int i = 0; i < 6; ++i) d6->setParam(BT_CONSTRAINT_STOP_ERP, 0.6f, i);
+                d6->setLinearLowerLimit({0, 0, 0});
+                d6->setLinearUpperLimit({0, 0, 0});
+                auto limit = [&](int axis, const std::string& m, float lo, float hi) {
+                    if (m == "Locked") d6->setLimit(axis + 3, 0, 0);
+                    else if (m == "Limited") d6->setLimit(axis + 3, Rad(-hi), Rad(-lo));
+                    else d6->setLimit(axis + 3, 1, -1);
+                };
+                limit(0, xMotion, lowX, highX);
+                float ylim = j->value("angularYLimit", 45.0f), zlim = j->value("angularZLimit", 45.0f);
+                limit(1, motion("angularYMotion"), -ylim, ylim);
+                limit(2, motion("angularZMotion"), -zlim, zlim);
+                c = std::move(d6);
+            }
             c->setOverrideNumSolverIterations(jointIterations);
             world.addConstraint(c.get(), true);
             joints.push_back(std::move(c));

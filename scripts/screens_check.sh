@@ -11,7 +11,7 @@ trap 'rm -rf "$work"' EXIT
 
 # The scripts need a match in which --autoplay's stickman dies; whether it does depends on
 # the seed (and on the fighting rules of the day), so the first seed of a few that gets
-# there is used. A run that fails for another reason than a win without a death fails.
+# there (and, for the walk, earns a coin before its last death) is used. A run that fails for another reason than a win without a death fails.
 play() {  # play NAME SCRIPT: runs from a fresh data dir until a seed reaches the revive offer
   for seed in 3 5 7 9 11 13; do
     rm -rf "$work/$1" "$work/$1.jsonl"
@@ -20,7 +20,11 @@ play() {  # play NAME SCRIPT: runs from a fresh data dir until a seed reaches th
       echo "$1: seed $seed"
       return 0
     fi
-    grep -q "wait Revive/Panel/Window/Watch" "$work/$1.log" || { cat "$work/$1.log"; exit 1; }
+    grep -q "wait Revive/Panel/Window/Watch" "$work/$1.log" && continue
+    # A match lost before the player earned a coin offers no coin bonus to double.
+    grep -q "wait Ingame/Results/Window/Bonus" "$work/$1.log" &&
+      grep -q '"coins":0,"event":"results"' "$work/$1.jsonl" && continue
+    cat "$work/$1.log"; exit 1
   done
   echo "$1: no seed brought the revive offer"; cat "$work/$1.log"; exit 1
 }

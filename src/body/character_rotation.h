@@ -1,5 +1,9 @@
-// Turns the hip about world up towards the facing direction and mirrors the
-// head. The hip's own forward (local +z) settles pointing the way it faces.
+// Faces the stickman the way it looks and mirrors the head. A ragdoll free to yaw is turned
+// by a torque about world up on the hip, whose own forward (local +z) settles pointing the
+// way it faces. A ragdoll held in the plane by its bodies cannot yaw: it turns round in one
+// step instead, every body (and whatever hangs from one, such as a held weapon) turned 180°
+// about the vertical through the hip. That is the pose a finished yaw would reach, so the
+// joints, the feet's shapes and every part's forward read the same afterwards.
 #pragma once
 
 #include "platform/core/component.h"
@@ -7,6 +11,7 @@
 
 namespace lb {
 
+class CharacterInformation;
 class Rigidbody;
 
 class CharacterRotation : public Component {
@@ -25,7 +30,12 @@ public:
     GameObject* headSlot = nullptr;
 
     void Load(const ContentReader& r) override;
+    void Start() override;
     void Update() override;
+
+private:
+    CharacterInformation* info_ = nullptr;
+    void TurnRound();
 };
 
 }  // namespace lb

@@ -3,6 +3,7 @@
 #include "platform/core/content.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
+#include "platform/physics/physics.h"
 
 namespace lb {
 
@@ -14,7 +15,7 @@ void CharacterStayInDimension::Load(const ContentReader& r) {
     const auto& v = r.At("pin");
     if (v.is_number_integer()) {
         int t = v.get<int>();
-        if (t < 0 || t > 2) r.Fail("pin", "expected 0, 1 or 2");
+        if (t < 0 || t > 3) r.Fail("pin", "expected 0, 1, 2 or 3");
         type = static_cast<Type>(t);
         return;
     }
@@ -22,12 +23,31 @@ void CharacterStayInDimension::Load(const ContentReader& r) {
     if (s == "position") type = Type::position;
     else if (s == "rotation") type = Type::rotation;
     else if (s == "positionAndRotation") type = Type::positionAndRotation;
-    else r.Fail("pin", "expected \"position\", \"rotation\" or \"positionAndRotation\"");
+    else if (s == "plane") type = Type::plane;
+    else r.Fail("pin", "expected \"position\", \"rotation\", \"positionAndRotation\" or \"plane\"");
+}
+
+void CharacterStayInDimension::OnEnable() {
+    if (type != Type::plane) return;
+    Rigidbody* body = gameObject()->GetComponent<Rigidbody>();
+    if (!body) return;
+    planar_ = body;
+    // Put it in the plane once; from then on the solver keeps it there.
+    Transform& t = transform();
+    const Vec3 p = t.Position();
+    if (p.x != 0) t.SetPosition({0, p.y, p.z});
+    body->SetPlanar(true);
+}
+
+void CharacterStayInDimension::OnDisable() {
+    if (Rigidbody* body = planar_.Get()) body->SetPlanar(false);
+    planar_ = nullptr;
 }
 
 void CharacterStayInDimension::LateUpdate() {
+    if (planar_) return;  // the solver holds it
     Transform& t = transform();
-    if (type == Type::position || type == Type::positionAndRotation) {
+    if (type == Type::position || type == Type::positionAndRotation || type == Type::plane) {
         Vec3 p = t.Position();
         if (p.x != 0) t.SetPosition({0, p.y, p.z});
     }

@@ -332,7 +332,7 @@ bool AIController::Navigate(const Vec3& goal) {
             RunTowards(route.moveZ);
             // Still running away from the platform (it came out from under it): brake first.
             const float toward = mathf::Sign(route.moveZ - Body().z);
-            if (info->mainRig->Velocity().z * -toward > 1.5f) return true;
+            if (info->mainRig->Velocity().z * -toward > 0.5f) return true;
             if (info->isGrounded || info->sinceGrounded < kJumpInterval) {
                 AIJump();
                 if (info->sinceJumped <= 0) {

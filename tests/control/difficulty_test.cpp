@@ -59,6 +59,8 @@ TEST(Difficulty, EasyNeedsAMomentInRangeBeforeItPunches) {
         me.ai->targetEnemy = foe.info;
         w.Frames(2);
         EXPECT_EQ(me.fighting->sincePunch < 0.1f, d == Difficulty::Normal) << DifficultyName(d);
+        if (d != Difficulty::Easy) continue;
+        // (A level without the delay has struck already; its next blow waits on the punch interval.)
         w.Frames(static_cast<int>(OpponentProfile::For(Difficulty::Easy).attackDelay * 60) + 2);
         EXPECT_LT(me.fighting->sincePunch, 0.1f) << "it strikes once the delay is over";
     }

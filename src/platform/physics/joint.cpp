@@ -1,5 +1,5 @@
 // ConfigurableJoint over Bullet's 6-dof spring constraint (a point constraint for the plain
-// ball joint). The connected body is Bullet's body A, ours is body B. Bullet measures
+// ball joint, a planar hinge between two bodies held in the plane). The connected body is Bullet's body A, ours is body B. Bullet measures
 // angles the other way round from the component (A relative to B), so limits are stored
 // mirrored.
 #include <algorithm>
@@ -84,6 +84,12 @@ JointSpring ParseSpring(const ContentReader& r, std::string_view key, JointSprin
     return s;
 }
 }  // namespace
+
+bool WantsPlanarHinge(const ConfigurableJoint& j, const BodyImpl* own, const BodyImpl* connected) {
+    if (!own || !connected || !own->comp->IsPlanar() || !connected->comp->IsPlanar()) return false;
+    // Turns about y and z are out of reach of such bodies, whatever the joint says of them.
+    return j.xMotion == JointMotion::Locked && j.yMotion == JointMotion::Locked && j.zMotion == JointMotion::Locked;
+}
 
 bool IsBallJoint(const ConfigurableJoint& j) {
     return j.xMotion == JointMotion::Locked && j.yMotion == JointMotion::Locked && j.zMotion == JointMotion::Locked &&
@@ -195,6 +201,7 @@ void PhysicsWorld::Impl::TearDownJoint(JointImpl* j) {
     j->configured = false;
     j->d6 = nullptr;
     j->ball = nullptr;
+    j->planar = nullptr;
     j->own = j->connected = nullptr;
 }
 
@@ -256,7 +263,14 @@ void PhysicsWorld::Impl::BuildJoint(JointImpl* j) {
     btTransform fA = conn ? conn->comInv * j->frameConnected : j->frameConnected;
     btTransform fB = own->comInv * j->frameOwn;
     j->builtBall = IsBallJoint(*cj);
-    if (j->builtBall) {
+    if (WantsPlanarHinge(*cj, own, conn)) {
+        // Both bodies already move in the plane only, so the rows that hold them there would
+        // solve nothing: a planar hinge keeps just the anchor (y, z) and the angle about x.
+        auto c = std::make_unique<PlanarHinge>(rbA, *own->rb, fA, fB);
+        c->setErp(kJointErp);
+        j->planar = c.get();
+        j->constraint = std::move(c);
+    } else if (j->builtBall) {
         auto c = std::make_unique<btPoint2PointConstraint>(rbA, *own->rb, fA.getOrigin(), fB.getOrigin());
         c->setParam(BT_CONSTRAINT_ERP, kJointErp);
         j->ball = c.get();
@@ -288,7 +302,9 @@ void PhysicsWorld::Impl::UpdateJointFrames(JointImpl* j) {
     if (!j->constraint) return;
     btTransform fA = j->connected ? j->connected->comInv * j->frameConnected : j->frameConnected;
     btTransform fB = j->own->comInv * j->frameOwn;
-    if (j->d6) {
+    if (j->planar) {
+        j->planar->setFrames(fA, fB);
+    } else if (j->d6) {
         j->d6->setFrames(fA, fB);
     } else if (j->ball) {
         j->ball->setPivotA(fA.getOrigin());
@@ -341,6 +357,27 @@ bool IsSoft(const ConfigurableJoint& cj, int i) {
 }  // namespace
 
 void PhysicsWorld::Impl::ConfigureJoint(JointImpl* j) {
+    if (PlanarHinge* h = j->planar) {
+        const ConfigurableJoint& cj = *j->comp;
+        h->setSpring(0, 0);
+        switch (cj.angularXMotion) {
+            case JointMotion::Locked: h->setLimit(0, 0); break;
+            case JointMotion::Free: h->setLimit(1, -1); break;
+            case JointMotion::Limited: {
+                float lo, hi;
+                BulletAngularLimits(cj, 0, lo, hi);
+                if (!IsSoft(cj, 0)) {
+                    h->setLimit(lo, hi);
+                    break;
+                }
+                h->setLimit(1, -1);
+                float a = h->angle();
+                if (a > hi || a < lo) h->setSpring(cj.angularXLimitSpring.spring, a > hi ? hi : lo);
+                break;
+            }
+        }
+        return;
+    }
     btGeneric6DofSpring2Constraint* d6 = j->d6;
     if (!d6) return;
     const ConfigurableJoint& cj = *j->comp;
@@ -404,6 +441,7 @@ void PhysicsWorld::Impl::ProjectJoint(JointImpl* j) {
         return;
     }
     btGeneric6DofSpring2Constraint* d6 = j->d6;
+    if (!d6) return;
     d6->calculateTransforms();
     btVector3 lin, linOk;
     for (int i = 0; i < 3; ++i) {

@@ -69,6 +69,9 @@ public:
     /// Continuous collision detection for fast movers (projectiles).
     void SetContinuous(bool on);
     bool IsContinuous() const { return continuous_; }
+    /// Moves only in y and z and turns only about x, held there by the solver itself (no re-pin).
+    void SetPlanar(bool on);
+    bool IsPlanar() const { return planar_; }
 
     Vec3 Velocity() const;
     void SetVelocity(const Vec3& v);
@@ -109,7 +112,7 @@ private:
     friend class PhysicsWorld;
     friend struct BodyImpl;
     float mass_ = 1, drag_ = 0, angularDrag_ = 0.05f, maxAngularVelocity_ = 7;
-    bool useGravity_ = true, kinematic_ = false, continuous_ = false;
+    bool useGravity_ = true, kinematic_ = false, continuous_ = false, planar_ = false;
     std::unique_ptr<BodyImpl> impl_;
 };
 

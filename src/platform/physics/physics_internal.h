@@ -11,6 +11,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/object.h"
 #include "platform/physics/physics.h"
+#include "platform/physics/planar_hinge.h"
 
 namespace lb {
 
@@ -139,6 +140,7 @@ struct JointImpl {
     std::unique_ptr<btTypedConstraint> constraint;
     btGeneric6DofSpring2Constraint* d6 = nullptr;
     btPoint2PointConstraint* ball = nullptr;
+    PlanarHinge* planar = nullptr;
     BodyImpl* own = nullptr;        ///< this object's body (Bullet body B)
     BodyImpl* connected = nullptr;  ///< null: the world (Bullet body A)
     Rigidbody* builtConnected = nullptr;
@@ -162,6 +164,9 @@ struct JointImpl {
 
 /// All linear axes locked and all angular ones free: built as a plain ball joint.
 bool IsBallJoint(const ConfigurableJoint& j);
+/// Both bodies held in the plane and the anchor locked: then only the in-plane rows can do
+/// anything, and a planar hinge solves just those.
+bool WantsPlanarHinge(const ConfigurableJoint& j, const BodyImpl* own, const BodyImpl* connected);
 
 /// Broadphase filter: layer masks, scenery never meets scenery, a body never meets its own triggers.
 struct PairFilter : btOverlapFilterCallback {

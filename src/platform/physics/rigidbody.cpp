@@ -99,6 +99,11 @@ void Rigidbody::SetKinematic(bool on) {
     }
 }
 
+void Rigidbody::SetPlanar(bool on) {
+    planar_ = on;
+    if (impl_->rb) impl_->world->ApplyBodySettings(impl_.get());
+}
+
 void Rigidbody::SetContinuous(bool on) {
     continuous_ = on;
     if (impl_->rb) impl_->world->ApplyBodySettings(impl_.get());
@@ -111,7 +116,7 @@ Vec3 Rigidbody::Velocity() const {
 
 void Rigidbody::SetVelocity(const Vec3& v) {
     if (kinematic_) return;
-    if (impl_->rb) impl_->rb->setLinearVelocity(ToBt(v));
+    if (impl_->rb) impl_->rb->setLinearVelocity(ToBt(v) * impl_->rb->getLinearFactor());
     else impl_->pendingVel = v;
 }
 
@@ -123,7 +128,7 @@ Vec3 Rigidbody::AngularVelocity() const {
 void Rigidbody::SetAngularVelocity(const Vec3& w) {
     if (kinematic_) return;
     Vec3 c = maxAngularVelocity_ >= 0 ? Vec3::ClampMagnitude(w, maxAngularVelocity_) : w;
-    if (impl_->rb) impl_->rb->setAngularVelocity(ToBt(c));
+    if (impl_->rb) impl_->rb->setAngularVelocity(ToBt(c) * impl_->rb->getAngularFactor());
     else impl_->pendingAngVel = c;
 }
 

@@ -390,7 +390,9 @@ void PhysicsWorld::Impl::ApplyDamping(BodyImpl* b, float dt) {
 void PhysicsWorld::Impl::ApplyBodySettings(BodyImpl* b) {
     Rigidbody* r = b->comp;
     btRigidBody* rb = b->rb.get();
-    rb->setFlags(BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY | (r->UseGravity() ? 0 : BT_DISABLE_WORLD_GRAVITY));
+    // A body turning about x alone has no gyroscopic torque to speak of: skip working it out.
+    const int gyro = r->IsPlanar() ? 0 : BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+    rb->setFlags(gyro | (r->UseGravity() ? 0 : BT_DISABLE_WORLD_GRAVITY));
     rb->setGravity(r->UseGravity() ? world.getGravity() : btVector3(0, 0, 0));
     if (r->IsContinuous()) {
         rb->setCcdMotionThreshold(b->ccdRadius * 0.5f);
@@ -398,6 +400,13 @@ void PhysicsWorld::Impl::ApplyBodySettings(BodyImpl* b) {
     } else {
         rb->setCcdMotionThreshold(0);
         rb->setCcdSweptSphereRadius(0);
+    }
+    if (r->IsPlanar()) {
+        rb->setLinearFactor(btVector3(0, 1, 1));
+        rb->setAngularFactor(btVector3(1, 0, 0));
+    } else {
+        rb->setLinearFactor(btVector3(1, 1, 1));
+        rb->setAngularFactor(btVector3(1, 1, 1));
     }
     b->dampingDirty = true;
 }
@@ -505,6 +514,10 @@ void PhysicsWorld::Impl::BuildBody(BodyImpl* b) {
     if (kinematic) {
         keepV.setZero();
         keepW.setZero();
+    } else if (r->IsPlanar()) {
+        keepV.setX(0);
+        keepW.setY(0);
+        keepW.setZ(0);
     }
     rb->setLinearVelocity(keepV);
     rb->setAngularVelocity(keepW);
@@ -651,7 +664,8 @@ void PhysicsWorld::Impl::DetectEdits() {
             continue;
         }
         if (cj->connectedBody != j->builtConnected || IsBallJoint(*cj) != j->builtBall ||
-            cj->enableCollision != j->builtCollision)
+            cj->enableCollision != j->builtCollision ||
+            WantsPlanarHinge(*cj, j->own, j->connected) != (j->planar != nullptr))
             j->dirty = structureDirty = true;
     }
 }
@@ -725,8 +739,8 @@ void PhysicsWorld::Impl::ApplyQueued(float dt) {
             btVector3 v = rb->getLinearVelocity() + ToBt(b->velChange);
             btVector3 w = rb->getAngularVelocity() + ToBt(b->angVelChange) + ToBt(b->angAccel) * dt +
                           rb->getInvInertiaTensorWorld() * ToBt(b->angImpulse);
-            rb->setLinearVelocity(v);
-            rb->setAngularVelocity(w);
+            rb->setLinearVelocity(v * rb->getLinearFactor());
+            rb->setAngularVelocity(w * rb->getAngularFactor());
             rb->applyCentralForce(ToBt(b->force));
             rb->applyTorque(ToBt(b->torque));
             b->ClearQueued();
