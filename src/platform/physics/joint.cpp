@@ -1,7 +1,7 @@
 // ConfigurableJoint over Bullet's 6-dof spring constraint (a point constraint for the plain
-// ball joint, a planar hinge between two bodies held in the plane). The connected body is Bullet's body A, ours is body B. Bullet measures
-// angles the other way round from the component (A relative to B), so limits are stored
-// mirrored.
+// ball joint, a planar hinge between two bodies held in the plane). The connected body is
+// Bullet's body A, ours is body B. Bullet measures angles the other way round from the
+// component (A relative to B), so limits are stored mirrored.
 #include <algorithm>
 #include <cmath>
 
@@ -87,8 +87,11 @@ JointSpring ParseSpring(const ContentReader& r, std::string_view key, JointSprin
 
 bool WantsPlanarHinge(const ConfigurableJoint& j, const BodyImpl* own, const BodyImpl* connected) {
     if (!own || !connected || !own->comp->IsPlanar() || !connected->comp->IsPlanar()) return false;
-    // Turns about y and z are out of reach of such bodies, whatever the joint says of them.
-    return j.xMotion == JointMotion::Locked && j.yMotion == JointMotion::Locked && j.zMotion == JointMotion::Locked;
+    // Turns about y and z are out of reach of such bodies, whatever the joint says of them; the
+    // one turn left is the joint's own first axis only when that axis is the body's x.
+    const Vec3 axis = j.axis.Normalized();
+    return j.xMotion == JointMotion::Locked && j.yMotion == JointMotion::Locked && j.zMotion == JointMotion::Locked &&
+           std::fabs(axis.x) > 0.999f;
 }
 
 bool IsBallJoint(const ConfigurableJoint& j) {
