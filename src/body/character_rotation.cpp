@@ -31,9 +31,10 @@ void CharacterRotation::Update() {
         // A planar body's side is which way its local x points, whatever its pitch: facing -z
         // (looking right) it points along -x. Reading the side, not the forward, keeps a body
         // tumbling head over heels from turning round at every half turn. The dead stay as
-        // they fell.
+        // they fell, and a frozen body turns once it thaws: its parts are kinematic, and moving
+        // them would push whatever they touch.
         const bool turned = t.Right().x < 0;
-        if (turned != lookingRight && (!info_ || info_->isAlive)) TurnRound();
+        if (turned != lookingRight && (!info_ || (info_->isAlive && !info_->freeze))) TurnRound();
         return;
     }
     targetPosition = t.Position() + Vec3::Forward() * (lookingRight ? kTargetDistance : -kTargetDistance);

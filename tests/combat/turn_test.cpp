@@ -79,7 +79,7 @@ TEST_F(TurnTest, LookingTheOtherWayTurnsTheWholeBodyInOneStepAndKeepsItsJoints) 
     EXPECT_FALSE(Turned());
 }
 
-TEST_F(TurnTest, AHeldWeaponTurnsWithTheHandAndTheDeadDoNotTurn) {
+TEST_F(TurnTest, AHeldWeaponTurnsWithTheHandTheFrozenWaitAndTheDeadDoNotTurn) {
     const auto& list = Content::Json("catalogue/weapons").at("weapons");
     GameObject* g = world.scene->Instantiate(Content::GetTemplate(list[0].get<std::string>()),
                                              info->mainRig->Position(), Quat::Euler(0, 90, 0));
@@ -101,6 +101,17 @@ TEST_F(TurnTest, AHeldWeaponTurnsWithTheHandAndTheDeadDoNotTurn) {
     EXPECT_LT((weapon->transform().Position().z - hip.Position().z) * side, 0.0f)
         << "and on the other side of the hip";
 
+    info->Freeze(true);
+    rotation->lookingRight = false;
+    world.Frames(5);
+    EXPECT_TRUE(Turned()) << "a frozen body waits";
+    info->DeFreeze();
+    world.Frames(1);
+    EXPECT_FALSE(Turned()) << "and turns once it thaws";
+
+    rotation->lookingRight = true;
+    world.Frames(1);
+    ASSERT_TRUE(Turned());
     info->characterHealth->TakeDamage(1e6f, nullptr, false);
     world.Frames(1);
     ASSERT_FALSE(info->isAlive);
