@@ -14,10 +14,8 @@ per_core="${2:-3}"
 seconds="${3:-15}"
 game="$build/linebrawl"
 [ -x "$game" ] || { echo "music_under_load: no $game (build first)" >&2; exit 1; }
-if [ -z "${LB_UNDER_XVFB:-}" ]; then
-  command -v xvfb-run >/dev/null || { echo "music_under_load: xvfb-run is not installed" >&2; exit 1; }
-  LB_UNDER_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x720x24" "$0" "$build" "$per_core" "$seconds"
-fi
+source "$root/bench/under_xvfb.sh"
+lb_under_xvfb music_under_load "$0" "$build" "$per_core" "$seconds"
 export LINEBRAWL_CONTENT_DIR="${LINEBRAWL_CONTENT_DIR:-$root/content}"
 export SDL_AUDIODRIVER=dummy
 export XDG_CACHE_HOME="$(mktemp -d -t lb-music-load-cache-XXXXXX)"

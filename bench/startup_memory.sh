@@ -17,10 +17,8 @@ runs="${2:-5}"
 seconds="${3:-8}"
 game="$build/linebrawl"
 [ -x "$game" ] || { echo "startup_memory: no $game (build first)" >&2; exit 1; }
-if [ -z "${LB_STARTUP_UNDER_XVFB:-}" ]; then
-  command -v xvfb-run >/dev/null || { echo "startup_memory: xvfb-run is not installed" >&2; exit 1; }
-  LB_STARTUP_UNDER_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x720x24" "$0" "$build" "$runs" "$seconds"
-fi
+source "$root/bench/under_xvfb.sh"
+lb_under_xvfb startup_memory "$0" "$build" "$runs" "$seconds"
 export LINEBRAWL_CONTENT_DIR="${LINEBRAWL_CONTENT_DIR:-$root/content}"
 
 # The measuring is done by Python: it notes the clock just before spawning the game,
