@@ -31,7 +31,7 @@ constexpr LocalDate kDay{2026, 1, 1};
 
 // The simulation's current result. When a change to the game is meant to alter
 // play, run this test and put the printed hash here.
-constexpr uint64_t kPinnedPoseHash = 4525415509343573649ull;
+constexpr uint64_t kPinnedPoseHash = 5139896540066303325ull;
 
 struct Replay {
     std::string report;

@@ -11,6 +11,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/object.h"
 #include "platform/physics/physics.h"
+#include "platform/physics/capsule_box.h"
 #include "platform/physics/planar_hinge.h"
 
 namespace lb {
@@ -178,6 +179,7 @@ struct PhysicsWorld::Impl {
     ~Impl();
 
     PhysicsWorld* owner;
+    CapsuleBoxAlgorithm::CreateFunc capsuleBox, boxCapsule;  ///< outlive the dispatcher
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
