@@ -25,6 +25,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/core/math.h"
+#include "platform/physics/capsule_box.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/planar_hinge.h"
 
@@ -124,8 +125,15 @@ inline Recording Record(Scene& scene, const std::function<std::vector<GameObject
     return rec;
 }
 
-/// A plain Bullet world, set up with the default parts.
+/// A plain Bullet world, set up with the default parts and the game's capsule-box contact
+/// (as it has the game's planar hinge), so that the ratio measures only what the game adds.
 struct BulletCore {
+    BulletCore() {
+        boxCapsule.m_swapped = true;
+        dispatcher.registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &capsuleBox);
+        dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE, &boxCapsule);
+    }
+    CapsuleBoxAlgorithm::CreateFunc capsuleBox, boxCapsule;
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
