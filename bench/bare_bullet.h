@@ -70,6 +70,8 @@ struct Recording {
     struct State {
         btTransform pose;
         btVector3 v, w;
+        /// Simulated by the game this frame: not frozen (kinematic) and not gone.
+        bool simulated = true;
     };
     std::vector<Box> scenery;
     int stickmen = 0;
@@ -112,12 +114,14 @@ inline Recording Record(Scene& scene, const std::function<std::vector<GameObject
             for (size_t k = 0; k < paths.size(); ++k) {
                 GameObject* g = i < static_cast<int>(men.size()) && men[i] ? men[i]->Find(paths[k]) : nullptr;
                 Rigidbody* rb = g ? g->GetComponent<Rigidbody>() : nullptr;
-                if (!rb) {  // gone for a moment (a slot being refilled): keep where it was
-                    now.push_back(last.empty() ? Recording::State{} : last[now.size()]);
+                if (!rb) {  // gone for a moment (a slot being refilled): keep where it was, unsimulated
+                    Recording::State kept = last.empty() ? Recording::State{} : last[now.size()];
+                    kept.simulated = false;
+                    now.push_back(kept);
                     continue;
                 }
                 now.push_back({btTransform(Bt(rb->Rotation()), Bt(rb->Position())), Bt(rb->Velocity()),
-                               Bt(rb->AngularVelocity())});
+                               Bt(rb->AngularVelocity()), !rb->IsKinematic()});
             }
         rec.frames.push_back(now);
         last = std::move(now);
@@ -167,10 +171,13 @@ struct BareWorld : BulletCore {
     }
 
     /// Puts every part where the game had it in frame `f` (of the recording, wrapping), then steps.
+    /// A part the game was not simulating (a frozen stickman waiting to slide in, a slot being
+    /// refilled) is left out of the solve here too, as Bullet leaves out the game's kinematic parts.
     void Step(size_t f) {
         const std::vector<Recording::State>& states = recording.frames[f % recording.frames.size()];
         for (size_t i = 0; i < states.size() && i < parts.size(); ++i) {
             btRigidBody* rb = parts[i];
+            rb->forceActivationState(states[i].simulated ? DISABLE_DEACTIVATION : DISABLE_SIMULATION);
             rb->setWorldTransform(states[i].pose);
             rb->setInterpolationWorldTransform(states[i].pose);
             rb->setLinearVelocity(states[i].v);
