@@ -33,8 +33,12 @@ TEST(Assets, OnceTheAtlasIsWantedLayoutUsesIt) {
         {
             auto painting = Assets::PaintAhead();  // what a drawing run does first
             const SpriteAtlas& table = Assets::Sprites();
-            ExitWith(&table == &Assets::Atlas() && table.HasPixels() &&
-                     Assets::FindSprite("bar_fill") == Assets::Atlas().Find("bar_fill"));
+            bool ok = &table == &Assets::Atlas() && table.HasPixels() &&
+                      Assets::FindSprite("bar_fill") == Assets::Atlas().Find("bar_fill");
+            // std::exit skips this scope's destructors: a backdrop still being painted would
+            // race the atlas's own destruction.
+            painting.join();
+            ExitWith(ok);
         },
         testing::ExitedWithCode(0), "");
 }
