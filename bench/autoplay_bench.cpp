@@ -86,6 +86,7 @@ bare::Recording RecordAutoplay() {
     {
         auto scene = std::make_unique<Scene>(1);
         Prefs::Use(*scene, KeyValueStore::OpenInMemory());
+        Display::Of(*scene).drawn = false;  // set up as the frames it is compared with
         BuildGameScene(*scene, o);
         while (scene->time.time < kWarmUp) scene->Frame(kStep);
         rec = bare::Record(*scene, [&scene] {
