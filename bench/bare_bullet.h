@@ -132,12 +132,8 @@ inline Recording Record(Scene& scene, const std::function<std::vector<GameObject
 /// A plain Bullet world, set up with the default parts and the game's capsule-box contact
 /// (as it has the game's planar hinge), so that the ratio measures only what the game adds.
 struct BulletCore {
-    BulletCore() {
-        boxCapsule.m_swapped = true;
-        dispatcher.registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &capsuleBox);
-        dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE, &boxCapsule);
-    }
-    CapsuleBoxAlgorithm::CreateFunc capsuleBox, boxCapsule;
+    BulletCore() { capsuleBox.RegisterWith(dispatcher); }
+    CapsuleBoxContacts capsuleBox;
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;

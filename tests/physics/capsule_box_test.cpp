@@ -8,8 +8,6 @@
 
 namespace {
 
-using lb::CapsuleBoxAlgorithm;
-
 constexpr btScalar kRadius = 0.1f;
 constexpr btScalar kBoxMargin = 0.025f;  // Bullet's margin for a box this thin: a tenth of its least half-size
 
@@ -23,11 +21,7 @@ struct Contact {
 class Pair {
 public:
     Pair(bool closedForm, bool boxFirst) : dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &config_) {
-        if (closedForm) {
-            boxCapsule_.m_swapped = true;
-            dispatcher_.registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &capsuleBox_);
-            dispatcher_.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE, &boxCapsule_);
-        }
+        if (closedForm) contacts_.RegisterWith(dispatcher_);
         capsule_.setCollisionShape(&capsuleShape_);
         box_.setCollisionShape(&boxShape_);
         world_.addCollisionObject(boxFirst ? &box_ : &capsule_);
@@ -59,7 +53,7 @@ private:
     btCollisionDispatcher dispatcher_;
     btDbvtBroadphase broadphase_;
     btCollisionWorld world_;
-    CapsuleBoxAlgorithm::CreateFunc capsuleBox_, boxCapsule_;
+    lb::CapsuleBoxContacts contacts_;
     btCapsuleShape capsuleShape_{kRadius, 0.5f};
     btBoxShape boxShape_{btVector3(1.0f, 0.25f, 0.6f)};
     btCollisionObject capsule_, box_;

@@ -110,13 +110,13 @@ bool SegmentBoxNearest(const btVector3& a, const btVector3& b, const btVector3& 
     return out.distance > kTiny;
 }
 
-CapsuleBoxAlgorithm::CapsuleBoxAlgorithm(btPersistentManifold* mf, const btCollisionAlgorithmConstructionInfo& ci,
+CapsuleBoxAlgorithm::CapsuleBoxAlgorithm(const btCollisionAlgorithmConstructionInfo& ci,
                                          const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
                                          bool swapped)
-    : btActivatingCollisionAlgorithm(ci, body0, body1), manifold_(mf), swapped_(swapped) {
+    : btActivatingCollisionAlgorithm(ci, body0, body1), swapped_(swapped) {
     const btCollisionObjectWrapper* c = swapped ? body1 : body0;
     const btCollisionObjectWrapper* b = swapped ? body0 : body1;
-    if (!manifold_ && m_dispatcher->needsCollision(c->getCollisionObject(), b->getCollisionObject())) {
+    if (m_dispatcher->needsCollision(c->getCollisionObject(), b->getCollisionObject())) {
         // Always (capsule, box): normals then point out of the box, whichever way round we were asked.
         manifold_ = m_dispatcher->getNewManifold(c->getCollisionObject(), b->getCollisionObject());
         ownManifold_ = true;
@@ -196,7 +196,13 @@ btCollisionAlgorithm* CapsuleBoxAlgorithm::CreateFunc::CreateCollisionAlgorithm(
     btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* body0,
     const btCollisionObjectWrapper* body1) {
     void* mem = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(CapsuleBoxAlgorithm));
-    return new (mem) CapsuleBoxAlgorithm(nullptr, ci, body0, body1, m_swapped);
+    return new (mem) CapsuleBoxAlgorithm(ci, body0, body1, m_swapped);
+}
+
+void CapsuleBoxContacts::RegisterWith(btCollisionDispatcher& dispatcher) {
+    boxCapsule.m_swapped = true;
+    dispatcher.registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &capsuleBox);
+    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE, &boxCapsule);
 }
 
 }  // namespace lb

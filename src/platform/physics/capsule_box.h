@@ -24,8 +24,8 @@ bool SegmentBoxNearest(const btVector3& a, const btVector3& b, const btVector3& 
 
 class CapsuleBoxAlgorithm : public btActivatingCollisionAlgorithm {
 public:
-    CapsuleBoxAlgorithm(btPersistentManifold* mf, const btCollisionAlgorithmConstructionInfo& ci,
-                        const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1, bool swapped);
+    CapsuleBoxAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* body0,
+                        const btCollisionObjectWrapper* body1, bool swapped);
     ~CapsuleBoxAlgorithm() override;
 
     void processCollision(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
@@ -46,9 +46,16 @@ public:
     };
 
 private:
-    btPersistentManifold* manifold_;
+    btPersistentManifold* manifold_ = nullptr;
     bool ownManifold_ = false;
     bool swapped_;
+};
+
+/// Both factories (capsule first, box first), registered with a dispatcher; keep them alive
+/// as long as the dispatcher.
+struct CapsuleBoxContacts {
+    CapsuleBoxAlgorithm::CreateFunc capsuleBox, boxCapsule;
+    void RegisterWith(btCollisionDispatcher& dispatcher);
 };
 
 }  // namespace lb

@@ -179,7 +179,7 @@ struct PhysicsWorld::Impl {
     ~Impl();
 
     PhysicsWorld* owner;
-    CapsuleBoxAlgorithm::CreateFunc capsuleBox, boxCapsule;  ///< outlive the dispatcher
+    CapsuleBoxContacts capsuleBox;  ///< outlives the dispatcher
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;

@@ -109,9 +109,7 @@ PhysicsWorld::Impl::Impl(PhysicsWorld* o) : owner(o) {
     world.setGravity(btVector3(0, kDefaultGravity, 0));
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
     world.setForceUpdateAllAabbs(false);
-    boxCapsule.m_swapped = true;
-    dispatcher.registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &capsuleBox);
-    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE, &boxCapsule);
+    capsuleBox.RegisterWith(dispatcher);
     btContactSolverInfo& si = world.getSolverInfo();
     si.m_numIterations = PhysicsWorld::kDefaultSolverIterations;
     si.m_splitImpulse = 1;
