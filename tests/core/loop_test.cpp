@@ -1,6 +1,7 @@
 // The frame loop: callback order, fixed steps under time scales, start/awake rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -206,4 +207,65 @@ TEST_F(LoopTest, EachStepReachesEveryComponentThatHasItInOrder) {
     s.RunFrames(1);
     EXPECT_EQ(log, (std::vector<std::string>{"a.FixedUpdate", "d.FixedUpdate", "f.FixedUpdate", "a.Update", "d.Update",
                                              "f.Update", "a.LateUpdate", "b.LateUpdate", "e.LateUpdate", "f.LateUpdate"}));
+}
+
+// Shots and effects end by the dozen in one frame: they go together, each once, trees in the
+// order they were asked for and a tree inside another with it.
+TEST_F(LoopTest, ObjectsDueTheSameFrameGoTogetherEachOnce) {
+    Scene s;
+    auto make = [&](const char* id, GameObject* parent = nullptr) {
+        GameObject* g = s.CreateObject(id, parent);
+        g->AddComponent<Recorder>()->id = id;
+        return g;
+    };
+    GameObject* a = make("a");
+    GameObject* a1 = make("a1", a);
+    GameObject* b = make("b");
+    GameObject* c = make("c");
+    GameObject* d = make("d");
+    s.RunFrames(1);
+    s.Destroy(b);
+    s.Destroy(a1);
+    s.Destroy(a);
+    s.Destroy(a);
+    s.Destroy(d, 0.5f);
+    s.Destroy(c->GetComponent<Recorder>());
+    log.clear();
+    s.RunFrames(1);
+    std::vector<std::string> destroyed;
+    for (const std::string& e : log)
+        if (e.ends_with(".OnDestroy")) destroyed.push_back(e);
+    EXPECT_EQ(destroyed, (std::vector<std::string>{"b.OnDestroy", "a1.OnDestroy", "a.OnDestroy", "c.OnDestroy"}));
+    EXPECT_EQ(s.ObjectCount(), 2u);  // c without its component, and d
+    EXPECT_TRUE(c->Components().empty());
+
+    log.clear();
+    s.RunFrames(30);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "d.OnDestroy"), 1);
+    EXPECT_EQ(s.ObjectCount(), 1u);
+}
+
+namespace {
+class Toucher : public Component {
+public:
+    LB_COMPONENT(Toucher)
+    void OnCollisionStay(const Collision&) override {}
+    void OnTriggerExit(Collider*) override {}
+};
+}  // namespace
+
+// Contacts go only to components whose class has the callback; a class that does not
+// declare itself may have any of them.
+TEST_F(LoopTest, ContactCallbacksAreKnownByClass) {
+    Scene s;
+    auto* t = s.CreateObject("t")->AddComponent<Toucher>();
+    auto* q = s.CreateObject("q")->AddComponent<Quiet>();
+    auto* loud = s.CreateObject("l")->AddComponent<LoudQuiet>();
+    const uint16_t all[] = {Component::kCollisionEnter, Component::kCollisionStay, Component::kCollisionExit,
+                            Component::kTriggerEnter,   Component::kTriggerStay,   Component::kTriggerExit};
+    for (uint16_t phase : all) {
+        EXPECT_EQ(t->Hears(phase), phase == Component::kCollisionStay || phase == Component::kTriggerExit) << phase;
+        EXPECT_FALSE(q->Hears(phase)) << phase;
+        EXPECT_TRUE(loud->Hears(phase)) << phase;
+    }
 }

@@ -3,6 +3,7 @@
 // callback, or a public operation called by another component.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <type_traits>
@@ -68,12 +69,25 @@ public:
     bool IsStarted() const { return started_; }
     bool IsAwake() const { return awake_; }
 
-    /// Which of FixedUpdate, Update and LateUpdate this component's class overrides
-    /// (bits of FramePhase), so the frame loop passes over the others. Given the
-    /// object's own type, LB_COMPONENT answers for its class; any other type (a class
-    /// deriving from a component without declaring itself) gets every step.
-    enum FramePhase : unsigned char { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4, kEveryPhase = 7 };
-    virtual unsigned char FramePhases(const std::type_info&) const { return kEveryPhase; }
+    /// Which of the frame steps and contact callbacks this component's class overrides
+    /// (bits of FramePhase), so the frame loop and the contact dispatch pass over the
+    /// others. Given the object's own type, LB_COMPONENT answers for its class; any other
+    /// type (a class deriving from a component without declaring itself) gets everything.
+    enum FramePhase : uint16_t {
+        kFixedUpdate = 1 << 0,
+        kUpdate = 1 << 1,
+        kLateUpdate = 1 << 2,
+        kCollisionEnter = 1 << 3,
+        kCollisionStay = 1 << 4,
+        kCollisionExit = 1 << 5,
+        kTriggerEnter = 1 << 6,
+        kTriggerStay = 1 << 7,
+        kTriggerExit = 1 << 8,
+        kEveryPhase = (1 << 9) - 1,
+    };
+    virtual uint16_t FramePhases(const std::type_info&) const { return kEveryPhase; }
+    /// Whether this component's class has the callback of `phase` (a FramePhase bit).
+    bool Hears(uint16_t phase) const { return (phases_ & phase) != 0; }
 
 private:
     friend class GameObject;
@@ -83,7 +97,7 @@ private:
     bool awake_ = false;
     bool started_ = false;
     bool startQueued_ = false;
-    unsigned char phases_ = kEveryPhase;
+    uint16_t phases_ = kEveryPhase;
 };
 
 }  // namespace lb
@@ -92,10 +106,18 @@ private:
 #define LB_COMPONENT(T) \
     static constexpr const char* StaticTypeName() { return #T; } \
     const char* TypeName() const override { return #T; } \
-    unsigned char FramePhases(const std::type_info& actual) const override { \
+    uint16_t FramePhases(const std::type_info& actual) const override { \
         using Step_ = void (::lb::Component::*)(); \
+        using Contact_ = void (::lb::Component::*)(const ::lb::Collision&); \
+        using Trigger_ = void (::lb::Component::*)(::lb::Collider*); \
         if (actual != typeid(T)) return kEveryPhase; \
         return (std::is_same_v<decltype(&T::FixedUpdate), Step_> ? 0 : kFixedUpdate) | \
                (std::is_same_v<decltype(&T::Update), Step_> ? 0 : kUpdate) | \
-               (std::is_same_v<decltype(&T::LateUpdate), Step_> ? 0 : kLateUpdate); \
+               (std::is_same_v<decltype(&T::LateUpdate), Step_> ? 0 : kLateUpdate) | \
+               (std::is_same_v<decltype(&T::OnCollisionEnter), Contact_> ? 0 : kCollisionEnter) | \
+               (std::is_same_v<decltype(&T::OnCollisionStay), Contact_> ? 0 : kCollisionStay) | \
+               (std::is_same_v<decltype(&T::OnCollisionExit), Contact_> ? 0 : kCollisionExit) | \
+               (std::is_same_v<decltype(&T::OnTriggerEnter), Trigger_> ? 0 : kTriggerEnter) | \
+               (std::is_same_v<decltype(&T::OnTriggerStay), Trigger_> ? 0 : kTriggerStay) | \
+               (std::is_same_v<decltype(&T::OnTriggerExit), Trigger_> ? 0 : kTriggerExit); \
     }

@@ -123,6 +123,8 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool keepOnLoad_ = false;
+    /// While the scene frees it: 1 + its place in the order the scene frees in; else 0.
+    size_t freeSlot_ = 0;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;

@@ -161,6 +161,7 @@ void Scene::DestroyComponentNow(Component* c) {
     scheduler_.StopOwner(c);
     for (auto* list : {&components_, &fixedUpdaters_, &updaters_, &lateUpdaters_})
         std::replace(list->begin(), list->end(), c, static_cast<Component*>(nullptr));
+    holes_ = true;
     std::replace(batchWake_.begin(), batchWake_.end(), c, static_cast<Component*>(nullptr));
     std::erase(batchWake_, nullptr);
 }
@@ -196,49 +197,70 @@ void Scene::DestroyTrees(const std::vector<GameObject*>& tops) {
         }
     }
     // One pass over the scene's lists for the lot: nothing looks at a destroying
-    // component, so it does not matter that they all leave together.
-    std::vector<Component*> doomed;
-    for (GameObject* g : order)
-        for (auto& c : g->components_) doomed.push_back(c.get());
-    std::sort(doomed.begin(), doomed.end());
+    // component, so it does not matter that they all leave together. A destroying
+    // component still listed is one of these (a lone one unlists itself at once).
     for (auto* list : {&components_, &fixedUpdaters_, &updaters_, &lateUpdaters_})
         for (Component*& c : *list)
-            if (c && std::binary_search(doomed.begin(), doomed.end(), c)) c = nullptr;
+            if (c && c->destroying_) c = nullptr;
+    holes_ = true;
     for (GameObject* g : order) {
         if (g->parent_) std::erase(g->parent_->children_, g);
         else std::erase(roots_, g);
         g->parent_ = nullptr;
-        // From the back: what goes is mostly what came last (shots, effects, this match's stickmen).
-        auto it = std::find_if(objects_.rbegin(), objects_.rend(), [g](auto& p) { return p.get() == g; });
-        if (it != objects_.rend()) {
-            // Move out first: the destructor of a component may look the scene up again.
-            auto doomed = std::move(*it);
-            objects_.erase(std::next(it).base());
-            doomed.reset();
-        }
     }
+    // Out of the scene's list in one pass, the rest kept in order; moved out first, since the
+    // destructor of a component may look the scene up again.
+    for (size_t i = 0; i < order.size(); ++i) order[i]->freeSlot_ = i + 1;
+    std::vector<std::unique_ptr<GameObject>> held(order.size());
+    auto keep = objects_.begin();
+    for (auto it = objects_.begin(); it != objects_.end(); ++it) {
+        if (size_t slot = (*it)->freeSlot_) held[slot - 1] = std::move(*it);
+        else *keep++ = std::move(*it);
+    }
+    objects_.erase(keep, objects_.end());
+    for (auto& h : held) h.reset();  // children before parents
 }
 
 void Scene::ProcessDestroyQueue() {
-    if (destroyQueue_.empty()) return;
+    // Effects wait out their delays here for many frames: nothing to do until one is due.
+    const double now = time.time + 1e-9;
+    if (std::any_of(destroyQueue_.begin(), destroyQueue_.end(), [now](const PendingDestroy& d) { return d.at <= now; }))
+        DestroyDue(now);
+    if (holes_) CompactComponents();
+}
+
+/// Destroys what in the queue is due by `now`; the rest waits.
+void Scene::DestroyDue(double now) {
     std::vector<PendingDestroy> later;
     auto list = std::move(destroyQueue_);
     destroyQueue_.clear();
+    // The objects due go together: one pass over the scene's component lists for the lot
+    // rather than one per object (shots and effects end by the dozen).
+    std::vector<GameObject*> tops;
+    std::vector<Ref<Component>> comps;
     for (auto& d : list) {
-        if (d.at > time.time + 1e-9) {
+        if (d.at > now) {
             later.push_back(std::move(d));
             continue;
         }
-        if (auto* g = d.obj.Get()) DestroyNow(g);
-        if (auto* c = d.comp.Get()) {
+        if (auto* g = d.obj.Get()) tops.push_back(g);
+        if (d.comp) comps.push_back(std::move(d.comp));
+    }
+    // In queue order; a tree queued twice, or inside another doomed tree, goes once, with it.
+    std::vector<GameObject*> once;
+    for (GameObject* g : tops)
+        if (std::none_of(tops.begin(), tops.end(), [g](GameObject* t) { return t != g && g->IsDescendantOf(t); }) &&
+            std::find(once.begin(), once.end(), g) == once.end())
+            once.push_back(g);
+    if (!once.empty()) DestroyTrees(once);
+    for (auto& r : comps)
+        if (auto* c = r.Get()) {
             GameObject* owner = c->gameObject();
             DestroyComponentNow(c);
             std::erase_if(owner->components_, [c](auto& p) { return p.get() == c; });
         }
-    }
     for (auto& d : destroyQueue_) later.push_back(std::move(d));
     destroyQueue_ = std::move(later);
-    CompactComponents();
 }
 
 GameObject* Scene::LoadScene(const Template* sceneTemplate) {
@@ -278,6 +300,7 @@ std::vector<GameObject*> Scene::FindAllWithTag(std::string_view tag) const {
 
 void Scene::CompactComponents() {
     for (auto* list : {&components_, &fixedUpdaters_, &updaters_, &lateUpdaters_}) std::erase(*list, nullptr);
+    holes_ = false;
 }
 
 template <class Fn>

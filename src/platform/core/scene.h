@@ -148,6 +148,7 @@ private:
     void ForEachLive(std::vector<Component*>& list, Fn fn);
     /// Drops the holes left by destroyed components, keeping the order.
     void CompactComponents();
+    void DestroyDue(double now);
 
     template <class T>
     static constexpr char OwnedKey = 0;  // its address tells the types apart
@@ -174,6 +175,7 @@ private:
     double accumulator_ = 0;
     long physicsSteps_ = 0;
     int batch_ = 0;
+    bool holes_ = false;  ///< the component lists hold nulls left by destroyed components
     bool tearingDown_ = false;
 };
 

@@ -20,18 +20,32 @@ btVector3 VelocityAt(const ColliderImpl* c, const btVector3& p) {
     return b->preVel + b->preAngVel.cross(p - b->preCom);
 }
 
+bool Receives(const GameObject* g) { return g && !g->IsDestroying() && g->activeInHierarchy(); }
+
+/// Whether a component of `g` has the callback of `phase`: most contacts, a limb resting on
+/// the floor step after step, have nobody to tell.
+bool AnyHears(const GameObject* g, uint16_t phase) {
+    if (!Receives(g)) return false;
+    for (const auto& c : g->Components())
+        if (c->Hears(phase)) return true;
+    return false;
+}
+
 template <class Fn>
-void SendTo(GameObject* g, Fn&& fn) {
-    if (!g || g->IsDestroying() || !g->activeInHierarchy()) return;
+void SendTo(GameObject* g, uint16_t phase, Fn&& fn) {
+    if (!Receives(g)) return;
     Ref<GameObject> alive(g);
     // By index: a callback may add components to this object.
     for (size_t i = 0; i < g->Components().size(); ++i) {
         Component* c = g->Components()[i].get();
-        if (c->IsDestroying() || !c->IsAwake()) continue;
+        if (!c->Hears(phase) || c->IsDestroying() || !c->IsAwake()) continue;
         fn(c);
         if (!alive) return;
     }
 }
+
+constexpr uint16_t kCollisionPhase[] = {Component::kCollisionEnter, Component::kCollisionStay, Component::kCollisionExit};
+constexpr uint16_t kTriggerPhase[] = {Component::kTriggerEnter, Component::kTriggerStay, Component::kTriggerExit};
 }  // namespace
 
 ColliderImpl* PhysicsWorld::Impl::Resolve(const btCollisionObject* co, int childIndex) {
@@ -158,10 +172,13 @@ void PhysicsWorld::Impl::DispatchContacts() {
             GameObject* receivers[2] = {myBody ? myBody->gameObject() : mine->gameObject(), nullptr};
             if (mine->gameObject() != receivers[0]) receivers[1] = mine->gameObject();
 
+            const uint16_t phase = pr.trigger ? kTriggerPhase[ev.type] : kCollisionPhase[ev.type];
+            if (!AnyHears(receivers[0], phase) && !AnyHears(receivers[1], phase)) continue;
+
             if (pr.trigger) {
                 for (GameObject* g : receivers) {
                     if (!mineRef || !otherRef) break;
-                    SendTo(g, [&](Component* comp) {
+                    SendTo(g, phase, [&](Component* comp) {
                         if (!otherRef) return;
                         if (ev.type == kEnter) comp->OnTriggerEnter(other);
                         else if (ev.type == kStay) comp->OnTriggerStay(other);
@@ -172,7 +189,7 @@ void PhysicsWorld::Impl::DispatchContacts() {
             }
 
             for (GameObject* g : receivers) {
-                if (!g || !mineRef || !otherRef) continue;
+                if (!AnyHears(g, phase) || !mineRef || !otherRef) continue;
                 // Refilled per receiver: an earlier callback may have destroyed a body.
                 Collision& col = scratch;
                 otherBody = (side == 0 ? pr.bodyB : pr.bodyA).Get();
@@ -189,7 +206,7 @@ void PhysicsWorld::Impl::DispatchContacts() {
                         col.contacts.push_back(cp);
                     }
                 }
-                SendTo(g, [&](Component* comp) {
+                SendTo(g, phase, [&](Component* comp) {
                     if (!mineRef || !otherRef) return;
                     if (ev.type == kEnter) comp->OnCollisionEnter(col);
                     else if (ev.type == kStay) comp->OnCollisionStay(col);

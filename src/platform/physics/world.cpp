@@ -758,8 +758,9 @@ void PhysicsWorld::Impl::WriteBack() {
         if (!b->rb || b->kinematicBuilt) continue;
         GameObject* g = b->comp->gameObject();
         btTransform T = b->ObjectTransform();
-        g->transform().SetPositionAndRotation(FromBt(T.getOrigin()), FromBt(T.getRotation()));
-        b->lastPose = WorldPose(g);
+        Transform& t = g->transform();
+        t.SetPositionAndRotation(FromBt(T.getOrigin()), FromBt(T.getRotation()));
+        b->lastPose = {t.Position(), t.Rotation(), t.LossyScale(), b->depth};  // depth: as SyncPoses found it
     }
 }
 
