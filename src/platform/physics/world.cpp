@@ -686,10 +686,9 @@ void PhysicsWorld::Impl::SyncPoses(float dt) {
             AddToWorld(b);
         }
         btRigidBody* rb = b->rb.get();
-        btTransform objT = ToBt(pose.p, pose.q);
         if (b->kinematicBuilt) {
             // Bullet derives the velocity it pushes with from the move since the last step.
-            btTransform T = objT * b->com;
+            btTransform T = ToBt(pose.p, pose.q) * b->com;
             btVector3 move = T.getOrigin() - rb->getWorldTransform().getOrigin();
             bool jump = move.length2() > kKinematicJump * kKinematicJump;
             rb->setWorldTransform(T);
@@ -698,10 +697,10 @@ void PhysicsWorld::Impl::SyncPoses(float dt) {
             b->preAngVel.setZero();
             b->preCom = T.getOrigin();
         } else if (!SamePose(b->lastPose, pose.p, pose.q)) {
-            rb->setCenterOfMassTransform(objT * b->com);  // moved by code: teleport, keep velocity
+            rb->setCenterOfMassTransform(ToBt(pose.p, pose.q) * b->com);  // moved by code: teleport, keep velocity
         }
         b->lastPose = pose;
-        if (b->triggerObj) b->triggerObj->setWorldTransform(objT);
+        if (b->triggerObj) b->triggerObj->setWorldTransform(ToBt(pose.p, pose.q));
     }
     for (ColliderImpl* c : colliders) {
         if (!c->staticObj) continue;
