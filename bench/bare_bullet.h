@@ -506,7 +506,6 @@ struct BulletCore {
 
 struct BareWorld : BulletCore {
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
-    std::vector<std::unique_ptr<btDefaultMotionState>> motions;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     std::vector<std::unique_ptr<btTypedConstraint>> joints;
 
@@ -747,8 +746,9 @@ struct BareWorld : BulletCore {
             float mass = rbj->value("mass", 1.0f);
             btVector3 inertia;
             shape->calculateLocalInertia(mass, inertia);
-            motions.push_back(std::make_unique<btDefaultMotionState>(part.pose));
-            btRigidBody::btRigidBodyConstructionInfo ci(mass, motions.back().get(), shape, inertia);
+            // No motion state, as the game's bodies have none: each step puts the parts in place.
+            btRigidBody::btRigidBodyConstructionInfo ci(mass, nullptr, shape, inertia);
+            ci.m_startWorldTransform = part.pose;
             ci.m_friction = lastFriction;
             auto rb = std::make_unique<btRigidBody>(ci);
             rb->setDamping(Damping(rbj->value("drag", 0.0f)), Damping(rbj->value("angularDrag", 0.05f)));
@@ -756,6 +756,9 @@ struct BareWorld : BulletCore {
             if (Planar(child)) {
                 rb->setLinearFactor({0, 1, 1});
                 rb->setAngularFactor({1, 0, 0});
+                // Bullet works out gyroscopic torque by default; the game skips it for a body
+                // that turns about x alone.
+                rb->setFlags(0);
             } else {
                 rb->setFlags(BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
             }
