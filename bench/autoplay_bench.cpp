@@ -103,5 +103,5 @@ bare::Recording RecordAutoplay() {
 
 int main(int argc, char** argv) {
     Log::SetLevel(LogLevel::Warning);
-    return bare::RunWithRatios(argc, argv, {{"BM_BareBulletAutoplay", RecordAutoplay, {"BM_AutoplayFrame", "BM_AutoplayFightFrame"}}});
+    return bare::RunWithRatios(argc, argv, {{"BM_BareBulletAutoplay", RecordAutoplay, {"BM_AutoplayFrame", "BM_AutoplayFightFrame"}, kRecordedFrames}});
 }

@@ -847,13 +847,16 @@ struct Yardstick {
     std::string name;                   ///< of the bare benchmark
     std::function<Recording()> record;  ///< plays the game and records its stickmen
     std::vector<std::string> compared;  ///< prefixes of the game benchmarks it is the floor of
+    int frames = 0;                     ///< the recording's length: a run replays it whole, three times
 };
 
-/// The bare benchmark of a yardstick: one replayed stepSimulation per iteration.
+/// The bare benchmark of a yardstick: one replayed stepSimulation per iteration. With the
+/// recording's length known, a run is three whole passes over it, as the game's fight frames
+/// are timed, and a warm-up run does not weigh the first frames twice.
 inline void RegisterBare(const Yardstick& y) {
     auto rec = std::make_shared<std::unique_ptr<Recording>>();
     auto record = y.record;
-    benchmark::RegisterBenchmark(y.name.c_str(), [rec, record](benchmark::State& state) {
+    auto* b = benchmark::RegisterBenchmark(y.name.c_str(), [rec, record](benchmark::State& state) {
         if (!*rec) *rec = std::make_unique<Recording>(record());
         BareWorld w(**rec);
         size_t f = 0;
@@ -863,7 +866,10 @@ inline void RegisterBare(const Yardstick& y) {
         state.counters["joints"] = w.jointCount + w.MeanLinks();
         state.counters["scenery"] = static_cast<double>((*rec)->scenery.size());
         state.SetLabel("the game's bodies and joints replayed in bare Bullet, one stepSimulation");
-    })->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+    });
+    b->Unit(benchmark::kMicrosecond);
+    if (y.frames > 0) b->Iterations(3 * y.frames);
+    else b->MinTime(2.0);
 }
 
 /// Prints the usual table, then for each compared benchmark its median processor time per

@@ -73,7 +73,11 @@ Vec2 ShowDamage::Place(Vec2 p, int width, int height) {
 }
 
 void ShowDamage::OnTakeDamage(float damage, bool isHeadshot, const Vec3& worldPosition) {
-    Camera* cam = gameMainCamera ? gameMainCamera : Camera::Main(scene());
+    Camera* cam = gameMainCamera;
+    if (!cam) {
+        if (!mainCamera_ || !mainCamera_->enabled()) mainCamera_ = Camera::Main(scene());
+        cam = mainCamera_.Get();
+    }
     if (!cam) return;
     const Display& d = Display::Of(scene());
     Vec3 s = cam->WorldToScreenPoint(worldPosition, d.width, d.height);

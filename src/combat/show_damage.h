@@ -54,6 +54,9 @@ private:
         double time = 0;
     };
     std::vector<Recent> recent_;
+    /// The scene's main camera as last found: finding it searches every component, and hits
+    /// come by the dozen.
+    Ref<Camera> mainCamera_;
 };
 
 }  // namespace lb

@@ -16,6 +16,7 @@ Scene::~Scene() {
     DestroyTrees(all);
     while (!roots_.empty()) DestroyNow(roots_.back());  // anything created during teardown
     objects_.clear();
+    systemLookups_.clear();
     systems_.clear();
 }
 

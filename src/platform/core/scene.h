@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -85,16 +86,24 @@ public:
     }
 
     // Systems
+    /// The first system that is a T. Looked up every frame by many components, so the
+    /// answer is remembered until the systems change.
     template <class T>
     T* GetSystem() const {
+        for (const auto& [type, found] : systemLookups_)
+            if (type == &typeid(T)) return static_cast<T*>(found);
         for (auto& s : systems_)
-            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+            if (auto* t = dynamic_cast<T*>(s.get())) {
+                systemLookups_.emplace_back(&typeid(T), t);
+                return t;
+            }
         return nullptr;
     }
     template <class T>
     T* AddSystem(std::unique_ptr<T> s) {
         T* raw = s.get();
         systems_.push_back(std::move(s));
+        systemLookups_.clear();
         return raw;
     }
 
@@ -170,6 +179,7 @@ private:
     };
     std::vector<PendingDestroy> destroyQueue_;
     std::vector<std::unique_ptr<SceneSystem>> systems_;
+    mutable std::vector<std::pair<const std::type_info*, void*>> systemLookups_;  ///< GetSystem's answers
     std::map<std::string, Ref<Component>, std::less<>> singles_;
     RoutineScheduler scheduler_;
     double accumulator_ = 0;

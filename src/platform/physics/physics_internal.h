@@ -97,6 +97,7 @@ struct BodyImpl {
     PhysObject tag, triggerTag;
     btTransform com = btTransform::getIdentity();     ///< body frame in object space
     btTransform comInv = btTransform::getIdentity();
+    bool comAtOrigin = true;  ///< com is the identity
     btVector3 inertiaPerMass{0.1f, 0.1f, 0.1f};
     float ccdRadius = 0.1f;
     std::vector<ColliderImpl*> colliders;
@@ -115,7 +116,9 @@ struct BodyImpl {
 
     bool Built() const { return rb != nullptr; }
     bool Dynamic() const { return rb && !comp->IsKinematic(); }
-    btTransform ObjectTransform() const { return rb->getWorldTransform() * comInv; }
+    /// The object's pose from the body's, which sits at the centre of mass: most parts' is
+    /// the object's own origin, and the product with an identity is skipped.
+    btTransform ObjectTransform() const { return comAtOrigin ? rb->getWorldTransform() : rb->getWorldTransform() * comInv; }
     void ClearQueued() {
         force = torque = velChange = angImpulse = angVelChange = angAccel = {};
         queued = false;

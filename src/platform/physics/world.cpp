@@ -496,6 +496,7 @@ void PhysicsWorld::Impl::BuildBody(BodyImpl* b) {
     b->ownShape = std::move(own);  // the old compound goes now that nothing points at it
     b->com = com;
     b->comInv = com.inverse();
+    b->comAtOrigin = com == btTransform::getIdentity();
     b->inertiaPerMass = inertia;
     b->ccdRadius = ccd;
 
