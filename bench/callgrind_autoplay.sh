@@ -11,15 +11,9 @@ build="${1:-$root/build}"
 seed="${2:-1}"
 short=10
 long=30
-if ! command -v valgrind >/dev/null; then
-  echo "callgrind_autoplay: valgrind is not installed; nothing measured" >&2
-  exit 0
-fi
 game="$build/linebrawl"
-[ -x "$game" ] || { echo "callgrind_autoplay: no $game (build first)" >&2; exit 1; }
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-export LINEBRAWL_CONTENT_DIR="${LINEBRAWL_CONTENT_DIR:-$root/content}"
+source "$root/bench/callgrind_setup.sh"
+callgrind_setup callgrind_autoplay "$game"
 
 # Total instructions of one run of S game seconds.
 count() {

@@ -8,15 +8,9 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
-if ! command -v valgrind >/dev/null; then
-  echo "callgrind_frame_ratio: valgrind is not installed; nothing measured" >&2
-  exit 0
-fi
 bench="$build/bench_autoplay_bench"
-[ -x "$bench" ] || { echo "callgrind_frame_ratio: no $bench (build first)" >&2; exit 1; }
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-export LINEBRAWL_CONTENT_DIR="${LINEBRAWL_CONTENT_DIR:-$root/content}"
+source "$root/bench/callgrind_setup.sh"
+callgrind_setup callgrind_frame_ratio "$bench"
 
 valgrind --tool=callgrind --callgrind-out-file="$work/cg.out" \
   --toggle-collect='lb::bare::Record*' --toggle-collect='lb::bare::BareWorld::Step*' \
