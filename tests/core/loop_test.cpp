@@ -269,3 +269,43 @@ TEST_F(LoopTest, ContactCallbacksAreKnownByClass) {
         EXPECT_TRUE(loud->Hears(phase)) << phase;
     }
 }
+
+namespace {
+// Takes another object down with it, at once, from its own teardown.
+class TakesAlong : public Component {
+public:
+    LB_COMPONENT(TakesAlong)
+    GameObject* other = nullptr;
+    void OnDestroy() override {
+        g_log->push_back(gameObject()->name + ".OnDestroy");
+        if (other) scene().DestroyImmediate(other);
+    }
+};
+}  // namespace
+
+// A teardown that destroys another object at once: one queued in the same frame goes with
+// its own tree, once; one that was not queued goes there and then.
+TEST_F(LoopTest, ATeardownMayDestroyAnotherObjectAtOnce) {
+    Scene s;
+    GameObject* a = s.CreateObject("a");
+    GameObject* b = s.CreateObject("b");
+    b->AddComponent<Recorder>()->id = "b";
+    GameObject* c = s.CreateObject("c");
+    c->AddComponent<Recorder>()->id = "c";
+    a->AddComponent<TakesAlong>()->other = b;
+    Ref<GameObject> rb(b), rc(c);
+    s.Destroy(a);
+    s.Destroy(b);
+    log.clear();
+    s.RunFrames(1);
+    EXPECT_FALSE(rb);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "b.OnDestroy"), 1);
+    EXPECT_EQ(s.ObjectCount(), 1u);
+
+    GameObject* d = s.CreateObject("d");
+    d->AddComponent<TakesAlong>()->other = c;
+    s.Destroy(d);
+    s.RunFrames(1);
+    EXPECT_FALSE(rc);
+    EXPECT_EQ(s.ObjectCount(), 0u);
+}

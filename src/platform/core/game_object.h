@@ -123,7 +123,9 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool keepOnLoad_ = false;
-    /// While the scene frees it: 1 + its place in the order the scene frees in; else 0.
+    /// 0 while it lives; once a destruction has claimed it kClaimed, and as that one frees
+    /// it, 1 + its place in the order it frees in.
+    static constexpr size_t kClaimed = static_cast<size_t>(-1);
     size_t freeSlot_ = 0;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;

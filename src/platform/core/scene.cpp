@@ -171,8 +171,12 @@ void Scene::DestroyNow(GameObject* obj) { DestroyTrees({obj}); }
 
 void Scene::DestroyTrees(const std::vector<GameObject*>& tops) {
     // Children before parents, like a stack unwinding: a part never outlives its parent.
+    // An object another destruction under way has claimed (a callback of it destroying one of
+    // its own objects at once) is left to that one, which frees it.
     std::vector<GameObject*> order;
     auto collect = [&](auto&& self, GameObject* g) -> void {
+        if (g->freeSlot_ != 0) return;
+        g->freeSlot_ = GameObject::kClaimed;
         for (auto it = g->children_.rbegin(); it != g->children_.rend(); ++it) self(self, *it);
         order.push_back(g);
     };
@@ -215,7 +219,8 @@ void Scene::DestroyTrees(const std::vector<GameObject*>& tops) {
     std::vector<std::unique_ptr<GameObject>> held(order.size());
     auto keep = objects_.begin();
     for (auto it = objects_.begin(); it != objects_.end(); ++it) {
-        if (size_t slot = (*it)->freeSlot_) held[slot - 1] = std::move(*it);
+        const size_t slot = (*it)->freeSlot_;
+        if (slot != 0 && slot != GameObject::kClaimed) held[slot - 1] = std::move(*it);
         else *keep++ = std::move(*it);
     }
     objects_.erase(keep, objects_.end());
