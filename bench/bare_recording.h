@@ -26,7 +26,6 @@
 
 namespace lb::bare {
 
-
 inline btVector3 V(const nlohmann::json& a, btVector3 def = {0, 0, 0}) {
     if (!a.is_array() || a.size() < 3) return def;
     return {a[0].get<float>(), a[1].get<float>(), a[2].get<float>()};
@@ -55,8 +54,8 @@ inline float Rad(float deg) { return deg * kPi / 180.0f; }
 
 constexpr float kStep = 1.0f / 60.0f;
 
-/// Where every stickman part was, frame by frame, in a stretch of the game's own play, and
-/// the solid scenery it happened on.
+/// Where every stickman part and every other body was, frame by frame, in a stretch of the
+/// game's own play, the joints between them, and the solid scenery it happened on.
 struct Recording {
     struct Box {
         btTransform pose;
