@@ -223,28 +223,30 @@ struct BareWorld : BulletCore {
     std::vector<size_t> otherSeen, linkSeen;  ///< the last replace each was in
     size_t stamp = 0;
 
+    /// A stickman part's shape, read from its template node.
     btCollisionShape* Shape(const nlohmann::json& part) {
-        std::unique_ptr<btCollisionShape> s;
+        Recording::Shape shape;
         btVector3 centre{0, 0, 0};
         float friction = 0.6f;
         if (auto* b = Comp(part, "BoxCollider")) {
-            s = std::make_unique<btBoxShape>(V((*b)["size"], {1, 1, 1}) * 0.5f);
+            shape.size = V((*b)["size"], {1, 1, 1}) * 0.5f;
             centre = V(b->value("center", nlohmann::json()));
             friction = b->value("friction", friction);
         } else if (auto* sp = Comp(part, "SphereCollider")) {
-            s = std::make_unique<btSphereShape>(sp->value("radius", 0.5f));
+            shape.kind = Recording::Shape::Kind::Sphere;
+            shape.size = {sp->value("radius", 0.5f), 0, 0};
             friction = sp->value("friction", friction);
         } else if (auto* c = Comp(part, "CapsuleCollider")) {
             float r = c->value("radius", 0.5f), h = c->value("height", 2.0f);
-            int dir = c->value("direction", 1);
-            float cyl = std::max(0.0f, h - 2 * r);
-            if (dir == 0) s = std::make_unique<btCapsuleShapeX>(r, cyl);
-            else if (dir == 2) s = std::make_unique<btCapsuleShapeZ>(r, cyl);
-            else s = std::make_unique<btCapsuleShape>(r, cyl);
+            shape.kind = Recording::Shape::Kind::Capsule;
+            shape.size = {r, std::max(0.0f, h - 2 * r), 0};
+            shape.direction = c->value("direction", 1);
             friction = c->value("friction", friction);
         } else {
-            s = std::make_unique<btSphereShape>(0.05f);
+            shape.kind = Recording::Shape::Kind::Sphere;
+            shape.size = {0.05f, 0, 0};
         }
+        std::unique_ptr<btCollisionShape> s = MakeShape(shape);
         lastFriction = friction;
         if (centre.length2() > 0) {
             auto compound = std::make_unique<btCompoundShape>();

@@ -335,7 +335,7 @@ public:
         for (const Rigidbody* rb : order_) Joints(*rb, joined_);
         std::vector<int> in;
         for (ConfigurableJoint* j : joined_) {
-            if (!j->enabled() || !j->connectedBody || !Ball(*j)) continue;
+            if (!j->enabled() || !j->connectedBody || !j->IsBall()) continue;
             Rigidbody* own = j->gameObject()->GetComponent<Rigidbody>();
             Recording::Joint::End a, b;
             if (!own || !own->enabled() || !End(j->connectedBody, a) || !End(own, b)) continue;
@@ -379,13 +379,6 @@ private:
         Recording::Joint::End a, b;
         int joint = -1;  ///< into Recording::joints
     };
-
-    /// All linear axes locked and all angular ones free: the game's ball joint.
-    static bool Ball(const ConfigurableJoint& j) {
-        return j.xMotion == JointMotion::Locked && j.yMotion == JointMotion::Locked && j.zMotion == JointMotion::Locked &&
-               j.angularXMotion == JointMotion::Free && j.angularYMotion == JointMotion::Free &&
-               j.angularZMotion == JointMotion::Free;
-    }
 
     static void Joints(const Rigidbody& rb, std::vector<ConfigurableJoint*>& out) {
         for (ConfigurableJoint* j : rb.gameObject()->GetComponents<ConfigurableJoint>()) out.push_back(j);

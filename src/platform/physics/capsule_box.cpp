@@ -119,12 +119,11 @@ CapsuleBoxAlgorithm::CapsuleBoxAlgorithm(const btCollisionAlgorithmConstructionI
     if (m_dispatcher->needsCollision(c->getCollisionObject(), b->getCollisionObject())) {
         // Always (capsule, box): normals then point out of the box, whichever way round we were asked.
         manifold_ = m_dispatcher->getNewManifold(c->getCollisionObject(), b->getCollisionObject());
-        ownManifold_ = true;
     }
 }
 
 CapsuleBoxAlgorithm::~CapsuleBoxAlgorithm() {
-    if (ownManifold_ && manifold_) m_dispatcher->releaseManifold(manifold_);
+    if (manifold_) m_dispatcher->releaseManifold(manifold_);
 }
 
 void CapsuleBoxAlgorithm::processCollision(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
@@ -189,7 +188,7 @@ void CapsuleBoxAlgorithm::processCollision(const btCollisionObjectWrapper* body0
         input.m_transformB = boxT;
         gjk.getClosestPoints(input, *result, nullptr);
     }
-    if (ownManifold_ && manifold_->getNumContacts()) result->refreshContactPoints();
+    if (manifold_->getNumContacts()) result->refreshContactPoints();
 }
 
 btCollisionAlgorithm* CapsuleBoxAlgorithm::CreateFunc::CreateCollisionAlgorithm(

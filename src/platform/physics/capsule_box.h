@@ -35,7 +35,7 @@ public:
         return 1;  // the world's own sweep handles fast bodies
     }
     void getAllContactManifolds(btManifoldArray& out) override {
-        if (manifold_ && ownManifold_) out.push_back(manifold_);
+        if (manifold_) out.push_back(manifold_);
     }
 
     /// Registered for (capsule, box) and, swapped, for (box, capsule).
@@ -46,8 +46,7 @@ public:
     };
 
 private:
-    btPersistentManifold* manifold_ = nullptr;
-    bool ownManifold_ = false;
+    btPersistentManifold* manifold_ = nullptr;  ///< ours; none when the pair needs no collision
     bool swapped_;
 };
 

@@ -173,8 +173,6 @@ void PhysicsWorld::Impl::DispatchContacts() {
             if (mine->gameObject() != receivers[0]) receivers[1] = mine->gameObject();
 
             const uint16_t phase = pr.trigger ? kTriggerPhase[ev.type] : kCollisionPhase[ev.type];
-            if (!AnyHears(receivers[0], phase) && !AnyHears(receivers[1], phase)) continue;
-
             if (pr.trigger) {
                 for (GameObject* g : receivers) {
                     if (!mineRef || !otherRef) break;

@@ -94,10 +94,10 @@ bool WantsPlanarHinge(const ConfigurableJoint& j, const BodyImpl* own, const Bod
            std::fabs(axis.x) > 0.999f;
 }
 
-bool IsBallJoint(const ConfigurableJoint& j) {
-    return j.xMotion == JointMotion::Locked && j.yMotion == JointMotion::Locked && j.zMotion == JointMotion::Locked &&
-           j.angularXMotion == JointMotion::Free && j.angularYMotion == JointMotion::Free &&
-           j.angularZMotion == JointMotion::Free;
+bool ConfigurableJoint::IsBall() const {
+    return xMotion == JointMotion::Locked && yMotion == JointMotion::Locked && zMotion == JointMotion::Locked &&
+           angularXMotion == JointMotion::Free && angularYMotion == JointMotion::Free &&
+           angularZMotion == JointMotion::Free;
 }
 
 // --- component -------------------------------------------------------------------
@@ -265,7 +265,7 @@ void PhysicsWorld::Impl::BuildJoint(JointImpl* j) {
     btRigidBody& rbA = conn ? *conn->rb : btTypedConstraint::getFixedBody();
     btTransform fA = conn ? conn->comInv * j->frameConnected : j->frameConnected;
     btTransform fB = own->comInv * j->frameOwn;
-    j->builtBall = IsBallJoint(*cj);
+    j->builtBall = cj->IsBall();
     if (WantsPlanarHinge(*cj, own, conn)) {
         // Both bodies already move in the plane only, so the rows that hold them there would
         // solve nothing: a planar hinge keeps just the anchor (y, z) and the angle about x.

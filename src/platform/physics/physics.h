@@ -238,6 +238,8 @@ public:
     void SetAngularYZLimitSpring(JointSpring s);
     /// Re-reads every setting above into the running joint.
     void Apply();
+    /// All linear axes locked and all angular ones free: built as a plain ball joint.
+    bool IsBall() const;
 
     void Load(const ContentReader& r) override;
     void Start() override;

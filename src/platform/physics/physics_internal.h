@@ -166,8 +166,6 @@ struct JointImpl {
     bool Built() const { return constraint != nullptr; }
 };
 
-/// All linear axes locked and all angular ones free: built as a plain ball joint.
-bool IsBallJoint(const ConfigurableJoint& j);
 /// Both bodies held in the plane and the anchor locked: then only the in-plane rows can do
 /// anything, and a planar hinge solves just those.
 bool WantsPlanarHinge(const ConfigurableJoint& j, const BodyImpl* own, const BodyImpl* connected);

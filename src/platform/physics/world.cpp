@@ -665,7 +665,7 @@ void PhysicsWorld::Impl::DetectEdits() {
             TearDownJoint(j);
             continue;
         }
-        if (cj->connectedBody != j->builtConnected || IsBallJoint(*cj) != j->builtBall ||
+        if (cj->connectedBody != j->builtConnected || cj->IsBall() != j->builtBall ||
             cj->enableCollision != j->builtCollision ||
             WantsPlanarHinge(*cj, j->own, j->connected) != (j->planar != nullptr))
             j->dirty = structureDirty = true;
