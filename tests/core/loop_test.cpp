@@ -309,3 +309,60 @@ TEST_F(LoopTest, ATeardownMayDestroyAnotherObjectAtOnce) {
     EXPECT_FALSE(rc);
     EXPECT_EQ(s.ObjectCount(), 0u);
 }
+
+// Destroyed objects and components leave holes in the scene's lists that close up now and
+// then; whatever the lists look like, the scene finds what lives, in creation order, and a
+// destruction takes exactly its own object, also after the lists have closed up.
+TEST_F(LoopTest, DestructionsInWavesLeaveTheRestFindableInOrder) {
+    Scene s;
+    std::vector<std::string> alive;  // the model: names in creation order
+    std::vector<std::string> bare;   // alive, but their Recorder destroyed
+    int next = 0;
+    auto create = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            std::string name = "o" + std::to_string(next++);
+            s.CreateObject(name)->AddComponent<Recorder>()->id = name;
+            alive.push_back(name);
+        }
+    };
+    auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(s.ObjectCount(), alive.size());
+        std::vector<std::string> found;
+        for (Recorder* r : s.FindObjectsOfType<Recorder>()) found.push_back(r->id);
+        std::vector<std::string> withRecorder = alive;
+        std::erase_if(withRecorder, [&](const std::string& n) { return std::count(bare.begin(), bare.end(), n); });
+        EXPECT_EQ(found, withRecorder);
+        for (const std::string& name : alive) {
+            GameObject* g = s.Find(name);
+            ASSERT_NE(g, nullptr) << name;
+            EXPECT_EQ(g->name, name);
+        }
+    };
+    create(40);
+    s.RunFrames(1);
+    // Every third object, and the components alone of two others (their objects stay).
+    for (size_t i = 0; i < alive.size(); i += 3) s.Destroy(s.Find(alive[i]));
+    for (size_t i : {1u, 2u}) {
+        s.Destroy(s.Find(alive[i])->GetComponent<Recorder>());
+        bare.push_back(alive[i]);
+    }
+    std::erase_if(alive, [i = 0](const std::string&) mutable { return i++ % 3 == 0; });
+    s.RunFrames(1);
+    check("a third gone");
+    create(5);
+    s.RunFrames(1);
+    for (int k = 0; k < 20; ++k) {  // one at a time: holes pile up past a quarter, then close
+        s.Destroy(s.Find(alive.front()));
+        std::erase(bare, alive.front());
+        alive.erase(alive.begin());
+        s.RunFrames(1);
+        if (k % 5 == 4) create(2);
+    }
+    check("one at a time");
+    Ref<GameObject> last(s.Find(alive.back()));
+    s.DestroyImmediate(last.Get());
+    alive.pop_back();
+    EXPECT_FALSE(last);
+    check("at once, after closing up");
+}

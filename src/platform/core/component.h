@@ -98,6 +98,7 @@ private:
     bool started_ = false;
     bool startQueued_ = false;
     uint16_t phases_ = kEveryPhase;
+    size_t sceneSlot_ = 0;  ///< its place in the scene's list of components
 };
 
 }  // namespace lb

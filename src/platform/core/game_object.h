@@ -123,10 +123,8 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool keepOnLoad_ = false;
-    /// 0 while it lives; once a destruction has claimed it kClaimed, and as that one frees
-    /// it, 1 + its place in the order it frees in.
-    static constexpr size_t kClaimed = static_cast<size_t>(-1);
-    size_t freeSlot_ = 0;
+    bool claimed_ = false;  ///< a destruction under way has it and will free it
+    size_t sceneSlot_ = 0;  ///< its place in the scene's list of objects
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;

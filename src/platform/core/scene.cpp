@@ -23,6 +23,7 @@ Scene::~Scene() {
 GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
     auto obj = std::make_unique<GameObject>(this, std::move(name));
     GameObject* raw = obj.get();
+    raw->sceneSlot_ = objects_.size();
     objects_.push_back(std::move(obj));
     roots_.push_back(raw);
     if (parent) raw->SetParent(parent, false);
@@ -35,6 +36,7 @@ void Scene::OnParentChanged(GameObject* obj, GameObject* oldParent) {
 }
 
 void Scene::OnComponentAdded(Component* c) {
+    c->sceneSlot_ = components_.size();
     components_.push_back(c);
     c->phases_ = c->FramePhases(typeid(*c));
     if (c->phases_ & Component::kFixedUpdate) fixedUpdaters_.push_back(c);
@@ -160,7 +162,8 @@ void Scene::DestroyComponentNow(Component* c) {
     c->destroying_ = true;
     if (c->awake_) c->OnDestroy();
     scheduler_.StopOwner(c);
-    for (auto* list : {&components_, &fixedUpdaters_, &updaters_, &lateUpdaters_})
+    Unlist(c);
+    for (auto* list : {&fixedUpdaters_, &updaters_, &lateUpdaters_})
         std::replace(list->begin(), list->end(), c, static_cast<Component*>(nullptr));
     holes_ = true;
     std::replace(batchWake_.begin(), batchWake_.end(), c, static_cast<Component*>(nullptr));
@@ -175,8 +178,8 @@ void Scene::DestroyTrees(const std::vector<GameObject*>& tops) {
     // its own objects at once) is left to that one, which frees it.
     std::vector<GameObject*> order;
     auto collect = [&](auto&& self, GameObject* g) -> void {
-        if (g->freeSlot_ != 0) return;
-        g->freeSlot_ = GameObject::kClaimed;
+        if (g->claimed_) return;
+        g->claimed_ = true;
         for (auto it = g->children_.rbegin(); it != g->children_.rend(); ++it) self(self, *it);
         order.push_back(g);
     };
@@ -201,10 +204,13 @@ void Scene::DestroyTrees(const std::vector<GameObject*>& tops) {
             std::erase_if(batchWake_, [g](Component* c) { return c->gameObject() == g; });
         }
     }
-    // One pass over the scene's lists for the lot: nothing looks at a destroying
-    // component, so it does not matter that they all leave together. A destroying
-    // component still listed is one of these (a lone one unlists itself at once).
-    for (auto* list : {&components_, &fixedUpdaters_, &updaters_, &lateUpdaters_})
+    // One pass over the frame-step lists for the lot (their components are read every
+    // frame anyway): nothing looks at a destroying component, so it does not matter that
+    // they all leave together. A destroying component still listed is one of these (a
+    // lone one unlists itself at once).
+    for (GameObject* g : order)
+        for (auto& c : g->components_) Unlist(c.get());
+    for (auto* list : {&fixedUpdaters_, &updaters_, &lateUpdaters_})
         for (Component*& c : *list)
             if (c && c->destroying_) c = nullptr;
     holes_ = true;
@@ -213,17 +219,10 @@ void Scene::DestroyTrees(const std::vector<GameObject*>& tops) {
         else std::erase(roots_, g);
         g->parent_ = nullptr;
     }
-    // Out of the scene's list in one pass, the rest kept in order; moved out first, since the
+    // Out of the scene's list, each from its own place; moved out first, since the
     // destructor of a component may look the scene up again.
-    for (size_t i = 0; i < order.size(); ++i) order[i]->freeSlot_ = i + 1;
     std::vector<std::unique_ptr<GameObject>> held(order.size());
-    auto keep = objects_.begin();
-    for (auto it = objects_.begin(); it != objects_.end(); ++it) {
-        const size_t slot = (*it)->freeSlot_;
-        if (slot != 0 && slot != GameObject::kClaimed) held[slot - 1] = std::move(*it);
-        else *keep++ = std::move(*it);
-    }
-    objects_.erase(keep, objects_.end());
+    for (size_t i = 0; i < order.size(); ++i) held[i] = TakeObject(order[i]);
     for (auto& h : held) h.reset();  // children before parents
 }
 
@@ -273,7 +272,7 @@ GameObject* Scene::LoadScene(const Template* sceneTemplate) {
     auto roots = roots_;
     for (auto* r : roots)
         if (!r->KeptOnLoad()) DestroyNow(r);
-    CompactComponents();
+    CompactComponents(true);
     return sceneTemplate ? Instantiate(*sceneTemplate) : nullptr;
 }
 
@@ -287,26 +286,60 @@ GameObject* Scene::Find(std::string_view nameOrPath) const {
         return nullptr;
     }
     for (auto& o : objects_)
-        if (o->name == nameOrPath && o->activeInHierarchy() && !o->destroying_) return o.get();
+        if (o && o->name == nameOrPath && o->activeInHierarchy() && !o->destroying_) return o.get();
     return nullptr;
 }
 
 GameObject* Scene::FindWithTag(std::string_view tag) const {
     for (auto& o : objects_)
-        if (o->tag == tag && o->activeInHierarchy() && !o->destroying_) return o.get();
+        if (o && o->tag == tag && o->activeInHierarchy() && !o->destroying_) return o.get();
     return nullptr;
 }
 
 std::vector<GameObject*> Scene::FindAllWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
     for (auto& o : objects_)
-        if (o->tag == tag && o->activeInHierarchy() && !o->destroying_) out.push_back(o.get());
+        if (o && o->tag == tag && o->activeInHierarchy() && !o->destroying_) out.push_back(o.get());
     return out;
 }
 
-void Scene::CompactComponents() {
-    for (auto* list : {&components_, &fixedUpdaters_, &updaters_, &lateUpdaters_}) std::erase(*list, nullptr);
+std::unique_ptr<GameObject> Scene::TakeObject(GameObject* g) {
+    size_t slot = g->sceneSlot_;
+    if (slot >= objects_.size() || objects_[slot].get() != g) {  // not where it should be: look
+        auto it = std::find_if(objects_.begin(), objects_.end(), [g](auto& o) { return o.get() == g; });
+        if (it == objects_.end()) return nullptr;
+        slot = static_cast<size_t>(it - objects_.begin());
+    }
+    ++objectHoles_;
+    return std::move(objects_[slot]);
+}
+
+void Scene::Unlist(Component* c) {
+    size_t slot = c->sceneSlot_;
+    if (slot >= components_.size() || components_[slot] != c) {  // not where it should be: look
+        auto it = std::find(components_.begin(), components_.end(), c);
+        if (it == components_.end()) return;
+        slot = static_cast<size_t>(it - components_.begin());
+    }
+    components_[slot] = nullptr;
+    ++componentHoles_;
+}
+
+void Scene::CompactComponents(bool everything) {
+    for (auto* list : {&fixedUpdaters_, &updaters_, &lateUpdaters_}) std::erase(*list, nullptr);
     holes_ = false;
+    // Closing up the full lists renumbers everything in them, so it waits for many holes.
+    auto due = [everything](size_t holes, size_t size) { return holes > 0 && (everything || holes * 4 > size); };
+    if (due(componentHoles_, components_.size())) {
+        std::erase(components_, nullptr);
+        for (size_t i = 0; i < components_.size(); ++i) components_[i]->sceneSlot_ = i;
+        componentHoles_ = 0;
+    }
+    if (due(objectHoles_, objects_.size())) {
+        std::erase(objects_, nullptr);
+        for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->sceneSlot_ = i;
+        objectHoles_ = 0;
+    }
 }
 
 template <class Fn>

@@ -59,7 +59,7 @@ public:
     GameObject* LoadScene(const Template* sceneTemplate);
 
     const std::vector<GameObject*>& Roots() const { return roots_; }
-    size_t ObjectCount() const { return objects_.size(); }
+    size_t ObjectCount() const { return objects_.size() - objectHoles_; }
     /// An active object with that name; a path with '/' is searched from the roots.
     GameObject* Find(std::string_view nameOrPath) const;
     GameObject* FindWithTag(std::string_view tag) const;
@@ -152,11 +152,17 @@ private:
     void DestroyNow(GameObject* obj);
     void DestroyTrees(const std::vector<GameObject*>& tops);
     void DestroyComponentNow(Component* c);
+    /// Frees c's place in components_.
+    void Unlist(Component* c);
+    /// Moves g out of objects_, leaving its place empty.
+    std::unique_ptr<GameObject> TakeObject(GameObject* g);
     void ProcessDestroyQueue();
     template <class Fn>
     void ForEachLive(std::vector<Component*>& list, Fn fn);
-    /// Drops the holes left by destroyed components, keeping the order.
-    void CompactComponents();
+    /// Drops the holes destroyed components left in the frame-step lists, keeping the order;
+    /// the full lists of objects and components only once holes are a quarter of them, or
+    /// when `everything`.
+    void CompactComponents(bool everything = false);
     void DestroyDue(double now);
 
     template <class T>
@@ -185,7 +191,11 @@ private:
     double accumulator_ = 0;
     long physicsSteps_ = 0;
     int batch_ = 0;
-    bool holes_ = false;  ///< the component lists hold nulls left by destroyed components
+    bool holes_ = false;  ///< the frame-step lists hold nulls left by destroyed components
+    // Nulls in objects_ and components_. Each object and component knows its place, so a
+    // destruction frees its own places without reading the rest of the scene (most of it
+    // cold: hidden screens), and the lists close up only now and then.
+    size_t objectHoles_ = 0, componentHoles_ = 0;
     bool tearingDown_ = false;
 };
 
