@@ -266,9 +266,13 @@ void ContentReader::Fail(std::string_view key, std::string_view message) const {
     throw ContentError(Where(key) + ": " + std::string(message));
 }
 
-bool ContentReader::Has(std::string_view key) const {
-    return j_.is_object() && j_.find(key) != j_.end() && !j_.find(key)->is_null();
+const nlohmann::json* ContentReader::Value(std::string_view key) const {
+    if (!j_.is_object()) return nullptr;
+    auto it = j_.find(key);
+    return it == j_.end() || it->is_null() ? nullptr : &*it;
 }
+
+bool ContentReader::Has(std::string_view key) const { return Value(key) != nullptr; }
 
 const nlohmann::json& ContentReader::At(std::string_view key) const {
     auto it = j_.find(key);
@@ -308,8 +312,9 @@ std::string Shown(float f) {
 }  // namespace
 
 float ContentReader::Float(std::string_view key, float def) const {
-    if (!Has(key)) return def;
-    const auto& v = At(key);
+    const nlohmann::json* found = Value(key);
+    if (!found) return def;
+    const auto& v = *found;
     if (!v.is_number()) Fail(key, "expected a number");
     const auto f = AsFloat(v);
     if (!f) Fail(key, "number out of range: " + v.dump());
@@ -317,8 +322,9 @@ float ContentReader::Float(std::string_view key, float def) const {
 }
 
 int ContentReader::Int(std::string_view key, int def) const {
-    if (!Has(key)) return def;
-    const auto& v = At(key);
+    const nlohmann::json* found = Value(key);
+    if (!found) return def;
+    const auto& v = *found;
     if (!v.is_number_integer()) Fail(key, "expected an integer");
     const auto i = AsInt(v);
     if (!i) Fail(key, "integer out of range (" + std::to_string(INT_MIN) + " to " + std::to_string(INT_MAX) + "): " + v.dump());
@@ -345,15 +351,17 @@ int ContentReader::IntIn(std::string_view key, int def, int lo, int hi) const {
 }
 
 bool ContentReader::Bool(std::string_view key, bool def) const {
-    if (!Has(key)) return def;
-    const auto& v = At(key);
+    const nlohmann::json* found = Value(key);
+    if (!found) return def;
+    const auto& v = *found;
     if (!v.is_boolean()) Fail(key, "expected true or false");
     return v.get<bool>();
 }
 
 std::string ContentReader::String(std::string_view key, std::string_view def) const {
-    if (!Has(key)) return std::string(def);
-    const auto& v = At(key);
+    const nlohmann::json* found = Value(key);
+    if (!found) return std::string(def);
+    const auto& v = *found;
     if (!v.is_string()) Fail(key, "expected a string");
     const auto& text = v.get_ref<const std::string&>();
     if (text.size() > kMaxText)
@@ -385,15 +393,17 @@ bool NumberArray(const nlohmann::json& v, size_t minN, size_t maxN) {
 }  // namespace
 
 Vec2 ContentReader::Vector2(std::string_view key, Vec2 def) const {
-    if (!Has(key)) return def;
-    const auto& v = At(key);
+    const nlohmann::json* found = Value(key);
+    if (!found) return def;
+    const auto& v = *found;
     if (!NumberArray(v, 2, 2)) Fail(key, "expected [x, y]");
     return {v[0].get<float>(), v[1].get<float>()};
 }
 
 Vec3 ContentReader::Vector3(std::string_view key, Vec3 def) const {
-    if (!Has(key)) return def;
-    const auto& v = At(key);
+    const nlohmann::json* found = Value(key);
+    if (!found) return def;
+    const auto& v = *found;
     if (!NumberArray(v, 3, 3)) Fail(key, "expected [x, y, z]");
     return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
 }
@@ -420,8 +430,9 @@ bool ParseHexColor(const std::string& s, Color& out) {
 }  // namespace
 
 Color ContentReader::ColorValue(std::string_view key, Color def) const {
-    if (!Has(key)) return def;
-    const auto& v = At(key);
+    const nlohmann::json* found = Value(key);
+    if (!found) return def;
+    const auto& v = *found;
     if (v.is_string()) {
         Color c;
         if (!ParseHexColor(v.get<std::string>(), c)) Fail(key, "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
@@ -435,8 +446,9 @@ Color ContentReader::ColorValue(std::string_view key, Color def) const {
 
 std::vector<Color> ContentReader::Colors(std::string_view key) const {
     std::vector<Color> out;
-    if (!Has(key)) return out;
-    const auto& v = At(key);
+    const nlohmann::json* found = Value(key);
+    if (!found) return out;
+    const auto& v = *found;
     if (!v.is_array()) Fail(key, "expected a list of colours");
     for (size_t i = 0; i < v.size(); ++i) {
         nlohmann::json wrap = nlohmann::json::object();
@@ -448,8 +460,9 @@ std::vector<Color> ContentReader::Colors(std::string_view key) const {
 }
 
 AnimationCurve ContentReader::Curve(std::string_view key, AnimationCurve def) const {
-    if (!Has(key)) return def;
-    const auto& v = At(key);
+    const nlohmann::json* found = Value(key);
+    if (!found) return def;
+    const auto& v = *found;
     if (!v.is_array() || v.empty()) Fail(key, "expected a curve [[t, v], ...]");
     std::vector<std::pair<float, float>> pts;
     std::vector<CurveKey> keys;
@@ -478,8 +491,9 @@ AnimationCurve ContentReader::Curve(std::string_view key, AnimationCurve def) co
 
 std::vector<float> ContentReader::Floats(std::string_view key) const {
     std::vector<float> out;
-    if (!Has(key)) return out;
-    const auto& v = At(key);
+    const nlohmann::json* found = Value(key);
+    if (!found) return out;
+    const auto& v = *found;
     if (!NumberArray(v, 0, 1u << 20)) Fail(key, "expected a list of numbers");
     for (auto& e : v) out.push_back(e.get<float>());
     return out;
@@ -487,8 +501,9 @@ std::vector<float> ContentReader::Floats(std::string_view key) const {
 
 std::vector<int> ContentReader::Ints(std::string_view key) const {
     std::vector<int> out;
-    if (!Has(key)) return out;
-    const auto& v = At(key);
+    const nlohmann::json* found = Value(key);
+    if (!found) return out;
+    const auto& v = *found;
     if (!v.is_array()) Fail(key, "expected a list of integers");
     for (auto& e : v) {
         const auto i = AsInt(e);
@@ -500,8 +515,9 @@ std::vector<int> ContentReader::Ints(std::string_view key) const {
 
 std::vector<std::string> ContentReader::Strings(std::string_view key) const {
     std::vector<std::string> out;
-    if (!Has(key)) return out;
-    const auto& v = At(key);
+    const nlohmann::json* found = Value(key);
+    if (!found) return out;
+    const auto& v = *found;
     if (!v.is_array()) Fail(key, "expected a list of strings");
     for (auto& e : v) {
         if (!e.is_string()) Fail(key, "expected a list of strings");
@@ -519,8 +535,9 @@ ContentReader ContentReader::Child(std::string_view key) const {
 
 std::vector<ContentReader> ContentReader::Objects(std::string_view key) const {
     std::vector<ContentReader> out;
-    if (!Has(key)) return out;
-    const auto& v = At(key);
+    const nlohmann::json* found = Value(key);
+    if (!found) return out;
+    const auto& v = *found;
     if (!v.is_array()) Fail(key, "expected a list of objects");
     for (size_t i = 0; i < v.size(); ++i) {
         if (!v[i].is_object()) Fail(key, "expected a list of objects");
@@ -542,8 +559,9 @@ GameObject* ResolvePath(InstantiateContext* ctx, const std::string& path) {
 }  // namespace
 
 GameObject* ContentReader::ObjectAt(std::string_view key) const {
-    if (!Has(key)) return nullptr;
-    const auto& v = At(key);
+    const nlohmann::json* found = Value(key);
+    if (!found) return nullptr;
+    const auto& v = *found;
     if (!v.is_string()) Fail(key, "expected an object path");
     GameObject* g = ResolvePath(ctx_, v.get<std::string>());
     if (!g) Fail(key, "no object at path '" + v.get<std::string>() + "'");

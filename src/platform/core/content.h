@@ -88,6 +88,8 @@ public:
     ContentReader(const nlohmann::json& j, std::string file, std::string where, InstantiateContext* ctx = nullptr);
 
     bool Has(std::string_view key) const;
+    /// The value at key, or null when it is missing or JSON null (what Has answers, in one lookup).
+    const nlohmann::json* Value(std::string_view key) const;
     const nlohmann::json& Json() const { return j_; }
     const nlohmann::json& At(std::string_view key) const;
     const std::string& File() const { return file_; }
