@@ -15,7 +15,41 @@ void ExpectNear(const Vec3& a, const Vec3& b, float eps = 1e-4f) {
 struct Tagged : Component {
     LB_COMPONENT(Tagged)
 };
+struct Marker {  // not a component: components may also be asked for such a side
+    virtual ~Marker() = default;
+};
+struct Special : Tagged, Marker {
+    LB_COMPONENT(Special)
+};
+struct Other : Component {
+    LB_COMPONENT(Other)
+};
 }  // namespace
+
+// Which types a component is, is learnt per class and per scene: a Tagged is not a Special
+// because a Special is a Tagged, and a second scene answers alike.
+TEST(SceneTree, ComponentsAreFoundByWhatTheyAre) {
+    for (int world = 0; world < 2; ++world) {
+        Scene s;
+        for (int round = 0; round < 2; ++round) {  // the second round reads remembered answers
+            SCOPED_TRACE(testing::Message() << "world " << world << ", round " << round);
+            GameObject* plain = s.CreateObject("plain");
+            auto* tagged = plain->AddComponent<Tagged>();
+            GameObject* special = s.CreateObject("special");
+            auto* other = special->AddComponent<Other>();
+            auto* sp = special->AddComponent<Special>();
+            EXPECT_EQ(plain->GetComponent<Tagged>(), tagged);
+            EXPECT_EQ(plain->GetComponent<Special>(), nullptr);
+            EXPECT_EQ(plain->GetComponent<Marker>(), nullptr);
+            EXPECT_EQ(special->GetComponent<Tagged>(), sp);
+            EXPECT_EQ(special->GetComponent<Special>(), sp);
+            EXPECT_EQ(special->GetComponent<Marker>(), static_cast<Marker*>(sp));
+            EXPECT_EQ(special->GetComponent<Other>(), other);
+            EXPECT_EQ(s.FindObjectsOfType<Tagged>().size(), 2u * (round + 1));
+            EXPECT_EQ(s.FindObjectsOfType<Special>().size(), round + 1u);
+        }
+    }
+}
 
 TEST(Transform, WorldAndLocalThroughParents) {
     Scene s;

@@ -1,9 +1,16 @@
 #include "platform/core/component.h"
 
+#include <atomic>
+
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 
 namespace lb {
+
+int NewComponentTypeSlot() {
+    static std::atomic<int> next{0};  // type numbering only; each scene keeps its own answers
+    return next++;
+}
 
 Transform& Component::transform() const { return owner_->transform(); }
 Scene& Component::scene() const { return owner_->scene(); }

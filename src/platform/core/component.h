@@ -8,6 +8,7 @@
 #include <string>
 #include <type_traits>
 #include <typeinfo>
+#include <vector>
 
 #include "platform/core/collision.h"
 #include "platform/core/object.h"
@@ -19,6 +20,29 @@ class GameObject;
 class Transform;
 class Scene;
 class ContentReader;
+
+/// What a scene has learnt of one component class: which component types it is. A search
+/// for a component asks most components whether they are something they are not, and a
+/// dynamic_cast that fails compares type names, so each answer is worked out once.
+class ComponentKind {
+public:
+    enum Answer : uint8_t { kUnknown, kIs, kIsNot };
+    Answer& About(int typeSlot) {
+        if (static_cast<size_t>(typeSlot) >= answers_.size()) answers_.resize(typeSlot + 1, kUnknown);
+        return answers_[typeSlot];
+    }
+
+private:
+    std::vector<Answer> answers_;
+};
+
+/// A small number of its own for each component type asked about, for ComponentKind.
+int NewComponentTypeSlot();
+template <class T>
+int ComponentTypeSlot() {
+    static const int slot = NewComponentTypeSlot();
+    return slot;
+}
 
 class Component : public Object {
 public:
@@ -89,6 +113,19 @@ public:
     /// Whether this component's class has the callback of `phase` (a FramePhase bit).
     bool Hears(uint16_t phase) const { return (phases_ & phase) != 0; }
 
+    /// This component as a T, or null: dynamic_cast, with the answer remembered per class.
+    template <class T>
+    T* As() {
+        if constexpr (std::is_base_of_v<Component, T>) {
+            if (kind_) {
+                ComponentKind::Answer& a = kind_->About(ComponentTypeSlot<T>());
+                if (a == ComponentKind::kUnknown) a = dynamic_cast<T*>(this) ? ComponentKind::kIs : ComponentKind::kIsNot;
+                return a == ComponentKind::kIs ? static_cast<T*>(this) : nullptr;
+            }
+        }
+        return dynamic_cast<T*>(this);
+    }
+
 private:
     friend class GameObject;
     friend class Scene;
@@ -98,7 +135,8 @@ private:
     bool started_ = false;
     bool startQueued_ = false;
     uint16_t phases_ = kEveryPhase;
-    size_t sceneSlot_ = 0;  ///< its place in the scene's list of components
+    size_t sceneSlot_ = 0;
+    ComponentKind* kind_ = nullptr;  ///< the scene's, once added to one  ///< its place in the scene's list of components
 };
 
 }  // namespace lb

@@ -37,6 +37,9 @@ void Scene::OnParentChanged(GameObject* obj, GameObject* oldParent) {
 
 void Scene::OnComponentAdded(Component* c) {
     c->sceneSlot_ = components_.size();
+    auto& kind = kinds_[&typeid(*c)];
+    if (!kind) kind = std::make_unique<ComponentKind>();
+    c->kind_ = kind.get();
     components_.push_back(c);
     c->phases_ = c->FramePhases(typeid(*c));
     if (c->phases_ & Component::kFixedUpdate) fixedUpdaters_.push_back(c);

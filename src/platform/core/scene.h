@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 #include <typeinfo>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -70,7 +71,7 @@ public:
         for (Component* c : components_) {
             if (!c || c->destroying_) continue;
             if (!includeInactive && !c->gameObject()->activeInHierarchy()) continue;
-            if (auto* t = dynamic_cast<T*>(c)) return t;
+            if (auto* t = c->template As<T>()) return t;
         }
         return nullptr;
     }
@@ -80,7 +81,7 @@ public:
         for (Component* c : components_) {
             if (!c || c->destroying_) continue;
             if (!includeInactive && !c->gameObject()->activeInHierarchy()) continue;
-            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+            if (auto* t = c->template As<T>()) out.push_back(t);
         }
         return out;
     }
@@ -170,6 +171,7 @@ private:
 
     // First, so that it outlives the objects whose teardown may still use it.
     std::vector<std::pair<const void*, std::shared_ptr<void>>> owned_;
+    std::unordered_map<const std::type_info*, std::unique_ptr<ComponentKind>> kinds_;  ///< per component class
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
     std::vector<Component*> components_;
