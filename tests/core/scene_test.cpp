@@ -257,3 +257,20 @@ TEST(Teardown, CallbacksMayReachObjectsOfTheSameTreeOrOtherRoots) {
     ASSERT_EQ(seen.size(), 4u);
     EXPECT_EQ(seen[2], "disable late");
 }
+
+namespace {
+struct Clock : SceneSystem {};
+struct Radio : SceneSystem {};
+}  // namespace
+
+// A system looked up before it exists is found once it is added.
+TEST(SceneTree, SystemsAreFoundOnceAdded) {
+    Scene s;
+    EXPECT_EQ(s.GetSystem<Clock>(), nullptr);
+    EXPECT_EQ(s.GetSystem<Clock>(), nullptr);
+    Radio* radio = s.AddSystem(std::make_unique<Radio>());
+    Clock* clock = s.AddSystem(std::make_unique<Clock>());
+    EXPECT_EQ(s.GetSystem<Clock>(), clock);
+    EXPECT_EQ(s.GetSystem<Radio>(), radio);
+    EXPECT_EQ(s.GetSystem<SceneSystem>(), radio);  // the first that is one
+}

@@ -88,17 +88,17 @@ public:
 
     // Systems
     /// The first system that is a T. Looked up every frame by many components, so the
-    /// answer is remembered until the systems change.
+    /// answer, none included (a headless game has no input), is remembered until the
+    /// systems change.
     template <class T>
     T* GetSystem() const {
         for (const auto& [type, found] : systemLookups_)
             if (type == &typeid(T)) return static_cast<T*>(found);
+        T* t = nullptr;
         for (auto& s : systems_)
-            if (auto* t = dynamic_cast<T*>(s.get())) {
-                systemLookups_.emplace_back(&typeid(T), t);
-                return t;
-            }
-        return nullptr;
+            if ((t = dynamic_cast<T*>(s.get()))) break;
+        systemLookups_.emplace_back(&typeid(T), t);
+        return t;
     }
     template <class T>
     T* AddSystem(std::unique_ptr<T> s) {
