@@ -77,7 +77,6 @@ void PhysicsWorld::Impl::AddRawPoint(ColliderImpl* c0, ColliderImpl* c1, const b
         r.normal = -normalOn1;
     }
     r.key = (static_cast<uint64_t>(r.a->id) << 32) | r.b->id;
-    r.seq = seq++;
     r.distance = distance;
     r.trigger = trigger;
     raw.push_back(r);
@@ -91,7 +90,6 @@ bool PhysicsWorld::Impl::HasRawPair(const ColliderImpl* c0, const ColliderImpl* 
 
 void PhysicsWorld::Impl::CollectContacts() {
     raw.clear();
-    seq = 0;
     int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
         const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -118,28 +116,46 @@ void PhysicsWorld::Impl::CollectContacts() {
     }
 }
 
+namespace {
+/// The reference a pair still touching had last step, when it is to the same object: a
+/// contact that lasts is most of them, and a new reference costs a count on the object.
+template <class T>
+Ref<T> Carried(Ref<T>* last, T* now) {
+    if (last && last->Get() == now) return std::move(*last);
+    return Ref<T>(now);
+}
+}  // namespace
+
 void PhysicsWorld::Impl::BuildPairs() {
-    std::sort(raw.begin(), raw.end(),
-              [](const RawPoint& x, const RawPoint& y) { return x.key != y.key ? x.key < y.key : x.seq < y.seq; });
+    // By pair, then in the order found; through a small index rather than moving the points.
+    rawOrder.clear();
+    for (uint32_t i = 0; i < raw.size(); ++i) rawOrder.emplace_back(raw[i].key, i);
+    std::sort(rawOrder.begin(), rawOrder.end());
     curPairs.clear();
     points.clear();
-    for (size_t i = 0; i < raw.size();) {
-        size_t k = i;
+    size_t last = 0;  // walks prevPairs, which are in key order too
+    for (size_t i = 0; i < rawOrder.size();) {
+        const RawPoint& head = raw[rawOrder[i].second];
         PairRecord pr;
-        pr.key = raw[i].key;
-        pr.a = Ref<Collider>(raw[i].a->comp);
-        pr.b = Ref<Collider>(raw[i].b->comp);
-        if (raw[i].a->owner) pr.bodyA = Ref<Rigidbody>(raw[i].a->owner->comp);
-        if (raw[i].b->owner) pr.bodyB = Ref<Rigidbody>(raw[i].b->owner->comp);
+        pr.key = head.key;
+        while (last < prevPairs.size() && prevPairs[last].key < pr.key) ++last;
+        // A pair still touching dispatches from this step's record alone, so its last one
+        // can hand its references on.
+        PairRecord* was = last < prevPairs.size() && prevPairs[last].key == pr.key ? &prevPairs[last] : nullptr;
+        pr.a = Carried<Collider>(was ? &was->a : nullptr, head.a->comp);
+        pr.b = Carried<Collider>(was ? &was->b : nullptr, head.b->comp);
+        if (head.a->owner) pr.bodyA = Carried<Rigidbody>(was ? &was->bodyA : nullptr, head.a->owner->comp);
+        if (head.b->owner) pr.bodyB = Carried<Rigidbody>(was ? &was->bodyB : nullptr, head.b->owner->comp);
         pr.first = static_cast<uint32_t>(points.size());
-        for (; k < raw.size() && raw[k].key == pr.key; ++k) {
-            const RawPoint& r = raw[k];
+        size_t k = i;
+        for (; k < rawOrder.size() && rawOrder[k].first == pr.key; ++k) {
+            const RawPoint& r = raw[rawOrder[k].second];
             pr.trigger = pr.trigger || r.trigger;
             points.push_back(ContactPoint{FromBt((r.onA + r.onB) * 0.5f), FromBt(r.normal), r.distance});
         }
         pr.count = static_cast<uint32_t>(points.size()) - pr.first;
-        btVector3 at = (raw[i].onA + raw[i].onB) * 0.5f;
-        pr.relVel = FromBt(VelocityAt(raw[i].a, at) - VelocityAt(raw[i].b, at));
+        btVector3 at = (head.onA + head.onB) * 0.5f;
+        pr.relVel = FromBt(VelocityAt(head.a, at) - VelocityAt(head.b, at));
         curPairs.push_back(std::move(pr));
         i = k;
     }

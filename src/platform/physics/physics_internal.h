@@ -258,7 +258,6 @@ struct PhysicsWorld::Impl {
     // Contacts (contacts.cpp).
     struct RawPoint {
         uint64_t key;
-        uint32_t seq;
         ColliderImpl* a;  ///< the lower id
         ColliderImpl* b;
         btVector3 onA, onB, normal;  ///< normal from b towards a
@@ -274,6 +273,7 @@ struct PhysicsWorld::Impl {
         Vec3 relVel;                    ///< a minus b
     };
     std::vector<RawPoint> raw;
+    std::vector<std::pair<uint64_t, uint32_t>> rawOrder;  ///< (pair key, place in raw), sorted
     std::vector<ContactPoint> points;  ///< as seen by side a
     std::vector<PairRecord> prevPairs, curPairs;
     struct Event {
@@ -283,7 +283,6 @@ struct PhysicsWorld::Impl {
     };
     std::vector<Event> events;
     Collision scratch;
-    uint32_t seq = 0;
 
     void CollectContacts();
     void AddRawPoint(ColliderImpl* c0, ColliderImpl* c1, const btVector3& on0, const btVector3& on1,

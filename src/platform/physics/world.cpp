@@ -124,6 +124,7 @@ PhysicsWorld::Impl::Impl(PhysicsWorld* o) : owner(o) {
     });
     for (auto& m : appliedMasks) m = kAllLayers;
     raw.reserve(256);
+    rawOrder.reserve(256);
     points.reserve(256);
     prevPairs.reserve(64);
     curPairs.reserve(64);
