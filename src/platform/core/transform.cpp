@@ -53,19 +53,28 @@ void Transform::SetRotation(const Quat& q) {
 
 void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
     const Transform* parent = Parent();
+    LocalChanged();  // everything below goes stale; this one is worked out here at once
     if (!parent) {
         localPosition_ = p;
         localRotation_ = q.Normalized();
+        worldPosition_ = localPosition_;
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
     } else {
-        Quat pr = parent->Rotation();
-        Vec3 pp = parent->Position();
-        Vec3 ps = parent->LossyScale();
+        // The parent is read once for both ways; the world values are what RefreshWorld
+        // would make of the new local ones, operation for operation.
+        const Quat pr = parent->Rotation();
+        const Vec3 pp = parent->Position();
+        const Vec3 ps = parent->LossyScale();
         auto safe = [](float v) { return std::fabs(v) < 1e-8f ? 1.0f : v; };
         Vec3 d = pr.Inverse() * (p - pp);
         localPosition_ = {d.x / safe(ps.x), d.y / safe(ps.y), d.z / safe(ps.z)};
         localRotation_ = (pr.Inverse() * q).Normalized();
+        worldPosition_ = pp + pr * Vec3::Scale(localPosition_, ps);
+        worldRotation_ = pr * localRotation_;
+        worldScale_ = Vec3::Scale(ps, localScale_);
     }
-    LocalChanged();
+    worldStale_ = false;
 }
 
 void Transform::LookAt(const Vec3& target, const Vec3& worldUp) {

@@ -54,8 +54,11 @@ public:
     void SetPosition(const Vec3& p);
     void SetRotation(const Quat& q);
     void SetEulerAngles(const Vec3& e) { SetRotation(Quat::Euler(e)); }
-    /// Sets both at once (physics write-back), cheaper than two calls.
+    /// Sets both at once (physics write-back), cheaper than two calls, and leaves the
+    /// world values worked out.
     void SetPositionAndRotation(const Vec3& p, const Quat& q);
+    /// The world values are worked out (not stale): nothing moved this or a parent since.
+    bool WorldFresh() const { return !worldStale_; }
 
     Vec3 Right() const { return Rotation() * Vec3::Right(); }
     Vec3 Up() const { return Rotation() * Vec3::Up(); }

@@ -106,6 +106,8 @@ struct BodyImpl {
     const GameObject* layerSource = nullptr;  ///< its first solid shape's object (else its own)
     int depth = 0;
     Pose lastPose;  ///< object pose as left by the last write-back or sync
+    /// The transform's version the last write-back left (its world pose then is lastPose).
+    unsigned long writtenVersion = ~0ul;
     // Before the first build.
     Vec3 pendingVel, pendingAngVel;
     // Queued for the next step.

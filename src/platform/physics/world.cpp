@@ -535,6 +535,7 @@ void PhysicsWorld::Impl::BuildBody(BodyImpl* b) {
     b->layerSource = solids.empty() ? g : solids[0]->comp->gameObject();
     b->layer = b->layerSource->layer();
     b->lastPose = bp;
+    b->writtenVersion = ~0ul;
     b->depth = bp.depth;
 
     if (!triggers.empty()) {
@@ -677,6 +678,18 @@ void PhysicsWorld::Impl::SyncPoses(float dt) {
     for (BodyImpl* b : bodies) {
         if (!b->rb) continue;
         GameObject* g = b->comp->gameObject();
+        const Transform& t = g->transform();
+        // Untouched since the write-back (most bodies, most steps): its pose is still lastPose,
+        // and its depth is too, since a move to another parent leaves the transform stale.
+        if (!b->kinematicBuilt && t.WorldFresh() && t.Version() == b->writtenVersion) {
+            if (b->layerSource->layer() != b->layer) {
+                b->layer = b->layerSource->layer();
+                RemoveFromWorld(b);
+                AddToWorld(b);
+            }
+            if (b->triggerObj) b->triggerObj->setWorldTransform(ToBt(b->lastPose.p, b->lastPose.q));
+            continue;
+        }
         Pose pose = WorldPose(g);
         if (pose.depth != b->depth) {
             b->depth = pose.depth;
@@ -762,6 +775,7 @@ void PhysicsWorld::Impl::WriteBack() {
         Transform& t = g->transform();
         t.SetPositionAndRotation(FromBt(T.getOrigin()), FromBt(T.getRotation()));
         b->lastPose = {t.Position(), t.Rotation(), t.LossyScale(), b->depth};  // depth: as SyncPoses found it
+        b->writtenVersion = t.Version();
     }
 }
 
