@@ -66,6 +66,28 @@ TEST(PhysicsBodies, MovingARootByCodeTeleportsEveryBodyBelowIt) {
     EXPECT_NEAR(a->Velocity().y, va.y - 9.81f * kStep, 1e-3f) << "velocity kept through the teleport";
 }
 
+// A body moved by code between steps, by its own transform or a parent body's, starts the
+// next step where it was put, whatever the steps before left untouched.
+TEST(PhysicsBodies, ABodyMovedByCodeBetweenStepsStartsWhereItWasPut) {
+    PhysicsScene s;
+    GameObject* hip = s.Object("Hip", {0, 10, 0});
+    GameObject* hand = s.Object("Hand", {1, 10, 0}, hip);
+    s.AddSphere(hip, 0.3f);
+    s.AddSphere(hand, 0.3f);
+    Rigidbody* a = s.Body(hip, 1);
+    Rigidbody* b = s.Body(hand, 1);
+    s.Seconds(0.25f);  // untouched steps first
+    hand->transform().SetPosition({4, 20, 0});
+    s.Step();
+    EXPECT_NEAR(b->Position().x, 4, 1e-4f);
+    EXPECT_NEAR(b->Position().y, 20, 0.1f);
+    s.Step(3);
+    hip->transform().SetPosition({-6, 30, 0});  // the hand, below it, goes along
+    s.Step();
+    EXPECT_NEAR(a->Position().x, -6, 1e-4f);
+    EXPECT_NEAR(b->Position().x - a->Position().x, 4, 1e-3f);
+}
+
 TEST(PhysicsBodies, NestedBodiesAreWrittenBackParentsFirst) {
     PhysicsScene s;
     GameObject* parent = s.Object("Parent", {0, 10, 0});
