@@ -7,7 +7,10 @@
 # matches differ in length and the longest job alone would set the wall time. Game
 # seconds are the summed "t" of each job's summary line; wall and processor time come
 # from /usr/bin/time. One world's rate is
-# the median of three runs of --jobs 1. The load average is printed with each figure:
+# the median of three runs of --jobs 1. The N worlds play seeds 1 to N, which cost
+# differently (seed 1 is among the cheap ones), so the same N jobs are also run one after
+# another, each alone: their summed time against N x the wall time of the run with all of
+# them at once is the efficiency on the same work. The load average is printed with each figure:
 # on a shared machine the wall clock measures the other processes too. Game seconds
 # per processor second are given beside: their ratio shows what the worlds cost each
 # other (shared caches, locks), apart from waiting for a core or for the longest job.
@@ -24,11 +27,11 @@ game="$build/linebrawl"
 work=$(mktemp -d /tmp/lbjobsbench.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
-# run N: prints "game_seconds wall_seconds cpu_seconds peak_rss_kb"
+# run N [SEED]: prints "game_seconds wall_seconds cpu_seconds peak_rss_kb"
 run() {
-  local n=$1
+  local n=$1 seed=${2:-1}
   rm -rf "$work/data" "$work/report.jsonl"
-  /usr/bin/time -f "%e %U %S %M" -o "$work/time" "$game" --headless --autoplay --seconds "$seconds" --seed 1 \
+  /usr/bin/time -f "%e %U %S %M" -o "$work/time" "$game" --headless --autoplay --seconds "$seconds" --seed "$seed" \
     --date 2026-03-05 --jobs "$n" --data-dir "$work/data" --report "$work/report.jsonl" 2>/dev/null
   local game_s
   game_s=$(grep '"event":"summary"' "$work/report.jsonl" | sed 's/.*"t":\([0-9.]*\).*/\1/' | paste -sd+ | bc)
@@ -48,6 +51,8 @@ done
 one=$(printf "%s\n" "${rates[@]}" | sort -n | sed -n 2p)
 onecpu=$(printf "%s\n" "${cpurates[@]}" | sort -n | sed -n 2p)
 read -r g w c m <<< "$(run "$jobs")"
+w_many=$w
+c_many=$c
 many=$(echo "scale=2; $g / $w" | bc)
 manycpu=$(echo "scale=2; $g / $c" | bc)
 printf "jobs %d: %.1f game s in %.2f s wall (%.2f s processor, %d MB peak) = %.1f game s per wall s; load %s\n" \
@@ -56,3 +61,13 @@ printf "one world %.1f game s per wall s (median of 3); %d worlds %.1f; efficien
   "$one" "$jobs" "$many" "$(echo "scale=4; $many / ($jobs * $one)" | bc)" "$(nproc)"
 printf "per processor second: one world %.1f, %d worlds %.1f (ratio %.2f)\n" \
   "$onecpu" "$jobs" "$manycpu" "$(echo "scale=4; $manycpu / $onecpu" | bc)"
+
+serial=0
+serialcpu=0
+for k in $(seq 1 "$jobs"); do
+  read -r g w c m <<< "$(run 1 "$k")"
+  serial=$(echo "$serial + $w" | bc)
+  serialcpu=$(echo "$serialcpu + $c" | bc)
+done
+printf "the same %d jobs one at a time: %.2f s wall (%.2f s processor); efficiency on the same work %.2f, per processor second %.2f\n" \
+  "$jobs" "$serial" "$serialcpu" "$(echo "scale=4; $serial / ($jobs * $w_many)" | bc)" "$(echo "scale=4; $serialcpu / $c_many" | bc)"
