@@ -66,16 +66,28 @@ TEST(PhysicsBodies, MovingARootByCodeTeleportsEveryBodyBelowIt) {
     EXPECT_NEAR(a->Velocity().y, va.y - 9.81f * kStep, 1e-3f) << "velocity kept through the teleport";
 }
 
+namespace {
+// A ball body with another ball body on an object below it.
+struct NestedBalls {
+    GameObject* parent;
+    GameObject* child;
+    Rigidbody* parentBody;
+    Rigidbody* childBody;
+};
+NestedBalls MakeNestedBalls(PhysicsScene& s, const Vec3& parentAt, const Vec3& childAt) {
+    GameObject* parent = s.Object("Parent", parentAt);
+    GameObject* child = s.Object("Child", childAt, parent);
+    s.AddSphere(parent, 0.3f);
+    s.AddSphere(child, 0.3f);
+    return {parent, child, s.Body(parent, 1), s.Body(child, 1)};
+}
+}  // namespace
+
 // A body moved by code between steps, by its own transform or a parent body's, starts the
 // next step where it was put, whatever the steps before left untouched.
 TEST(PhysicsBodies, ABodyMovedByCodeBetweenStepsStartsWhereItWasPut) {
     PhysicsScene s;
-    GameObject* hip = s.Object("Hip", {0, 10, 0});
-    GameObject* hand = s.Object("Hand", {1, 10, 0}, hip);
-    s.AddSphere(hip, 0.3f);
-    s.AddSphere(hand, 0.3f);
-    Rigidbody* a = s.Body(hip, 1);
-    Rigidbody* b = s.Body(hand, 1);
+    auto [hip, hand, a, b] = MakeNestedBalls(s, {0, 10, 0}, {1, 10, 0});
     s.Seconds(0.25f);  // untouched steps first
     hand->transform().SetPosition({4, 20, 0});
     s.Step();
@@ -90,12 +102,7 @@ TEST(PhysicsBodies, ABodyMovedByCodeBetweenStepsStartsWhereItWasPut) {
 
 TEST(PhysicsBodies, NestedBodiesAreWrittenBackParentsFirst) {
     PhysicsScene s;
-    GameObject* parent = s.Object("Parent", {0, 10, 0});
-    GameObject* child = s.Object("Child", {1, 12, 0}, parent);
-    s.AddSphere(parent, 0.3f);
-    s.AddSphere(child, 0.3f);
-    s.Body(parent, 1);
-    s.Body(child, 1);
+    auto [parent, child, pb, cb] = MakeNestedBalls(s, {0, 10, 0}, {1, 12, 0});
     s.Seconds(0.5f);
     float fallen = 10 - parent->transform().Position().y;
     EXPECT_GT(fallen, 1);
