@@ -135,8 +135,8 @@ private:
     bool started_ = false;
     bool startQueued_ = false;
     uint16_t phases_ = kEveryPhase;
-    size_t sceneSlot_ = 0;
-    ComponentKind* kind_ = nullptr;  ///< the scene's, once added to one  ///< its place in the scene's list of components
+    size_t sceneSlot_ = 0;           ///< its place in the scene's list of components
+    ComponentKind* kind_ = nullptr;  ///< the scene's, once added to one
 };
 
 }  // namespace lb
