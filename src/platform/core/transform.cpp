@@ -67,9 +67,10 @@ void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
         const Vec3 pp = parent->Position();
         const Vec3 ps = parent->LossyScale();
         auto safe = [](float v) { return std::fabs(v) < 1e-8f ? 1.0f : v; };
-        Vec3 d = pr.Inverse() * (p - pp);
+        const Quat inv = pr.Inverse();
+        Vec3 d = inv * (p - pp);
         localPosition_ = {d.x / safe(ps.x), d.y / safe(ps.y), d.z / safe(ps.z)};
-        localRotation_ = (pr.Inverse() * q).Normalized();
+        localRotation_ = (inv * q).Normalized();
         worldPosition_ = pp + pr * Vec3::Scale(localPosition_, ps);
         worldRotation_ = pr * localRotation_;
         worldScale_ = Vec3::Scale(ps, localScale_);
