@@ -6,21 +6,23 @@
 # the figure is not the length of the longest job's matches: with --matches the seeds'
 # matches differ in length and the longest job alone would set the wall time. Game
 # seconds are the summed "t" of each job's summary line; wall and processor time come
-# from /usr/bin/time. One world's rate is
-# the median of three runs of --jobs 1. The N worlds play seeds 1 to N, which cost
-# differently (seed 1 is among the cheap ones), so the same N jobs are also run one after
-# another, each alone: their summed time against N x the wall time of the run with all of
-# them at once is the efficiency on the same work. The load average is printed with each figure:
+# from /usr/bin/time. The machine's speed drifts (a shared host), so one world and N
+# worlds are measured side by side in rounds, and the figure is the median round's. The N
+# worlds play seeds 1 to N, which cost differently (seed 1 is among the cheap ones), so the
+# same N jobs are also run one after another, each alone: their summed time against N x
+# the wall time of the run with all of them at once, right after, is the efficiency on
+# the same work. The load average is printed with each figure:
 # on a shared machine the wall clock measures the other processes too. Game seconds
 # per processor second are given beside: their ratio shows what the worlds cost each
 # other (shared caches, locks), apart from waiting for a core or for the longest job.
 #
-#   bench/jobs_throughput.sh [build dir] [jobs] [game seconds per job]
+#   bench/jobs_throughput.sh [build dir] [jobs] [game seconds per job] [rounds]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
 jobs="${2:-$(nproc)}"
 seconds="${3:-200}"
+rounds="${4:-3}"
 game="$build/linebrawl"
 [ -x "$game" ] || { echo "jobs_throughput: no $game (build first)" >&2; exit 1; }
 [ -x /usr/bin/time ] || { echo "jobs_throughput: /usr/bin/time is not installed" >&2; exit 1; }
@@ -39,28 +41,22 @@ run() {
   echo "$game_s $wall $(echo "$user + $sys" | bc) $rss"
 }
 
-rates=()
-cpurates=()
-for i in 1 2 3; do
-  read -r g w c m <<< "$(run 1)"
-  rates+=("$(echo "scale=2; $g / $w" | bc)")
-  cpurates+=("$(echo "scale=2; $g / $c" | bc)")
-  printf "jobs 1 (run %d): %.1f game s in %.2f s wall (%.2f s processor, %d MB peak) = %.1f game s per wall s; load %s\n" \
-    "$i" "$g" "$w" "$c" $((m / 1024)) "${rates[-1]}" "$(cut -d' ' -f1 /proc/loadavg)"
+median() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
+
+effs=()
+cpuratios=()
+for r in $(seq 1 "$rounds"); do
+  read -r g1 w1 c1 m1 <<< "$(run 1)"
+  read -r gn wn cn mn <<< "$(run "$jobs")"
+  one=$(echo "scale=2; $g1 / $w1" | bc)
+  many=$(echo "scale=2; $gn / $wn" | bc)
+  effs+=("$(echo "scale=4; $many / ($jobs * $one)" | bc)")
+  cpuratios+=("$(echo "scale=4; ($gn / $cn) / ($g1 / $c1)" | bc)")
+  printf "round %d: one world %.1f game s per wall s (%d MB peak); %d worlds %.1f game s in %.2f s wall (%.2f s processor, %d MB peak) = %.1f; efficiency %.2f, per processor second %.2f; load %s\n" \
+    "$r" "$one" $((m1 / 1024)) "$jobs" "$gn" "$wn" "$cn" $((mn / 1024)) "$many" "${effs[-1]}" "${cpuratios[-1]}" "$(cut -d' ' -f1 /proc/loadavg)"
 done
-one=$(printf "%s\n" "${rates[@]}" | sort -n | sed -n 2p)
-onecpu=$(printf "%s\n" "${cpurates[@]}" | sort -n | sed -n 2p)
-read -r g w c m <<< "$(run "$jobs")"
-w_many=$w
-c_many=$c
-many=$(echo "scale=2; $g / $w" | bc)
-manycpu=$(echo "scale=2; $g / $c" | bc)
-printf "jobs %d: %.1f game s in %.2f s wall (%.2f s processor, %d MB peak) = %.1f game s per wall s; load %s\n" \
-  "$jobs" "$g" "$w" "$c" $((m / 1024)) "$many" "$(cut -d' ' -f1 /proc/loadavg)"
-printf "one world %.1f game s per wall s (median of 3); %d worlds %.1f; efficiency %.2f (bar 0.80) on %d cores\n" \
-  "$one" "$jobs" "$many" "$(echo "scale=4; $many / ($jobs * $one)" | bc)" "$(nproc)"
-printf "per processor second: one world %.1f, %d worlds %.1f (ratio %.2f)\n" \
-  "$onecpu" "$jobs" "$manycpu" "$(echo "scale=4; $manycpu / $onecpu" | bc)"
+printf "efficiency %.2f (bar 0.80), per processor second %.2f: the median of %d rounds, %d worlds on %d cores\n" \
+  "$(printf "%s\n" "${effs[@]}" | median)" "$(printf "%s\n" "${cpuratios[@]}" | median)" "$rounds" "$jobs" "$(nproc)"
 
 serial=0
 serialcpu=0
@@ -69,5 +65,6 @@ for k in $(seq 1 "$jobs"); do
   serial=$(echo "$serial + $w" | bc)
   serialcpu=$(echo "$serialcpu + $c" | bc)
 done
-printf "the same %d jobs one at a time: %.2f s wall (%.2f s processor); efficiency on the same work %.2f, per processor second %.2f\n" \
-  "$jobs" "$serial" "$serialcpu" "$(echo "scale=4; $serial / ($jobs * $w_many)" | bc)" "$(echo "scale=4; $serialcpu / $c_many" | bc)"
+read -r gn wn cn mn <<< "$(run "$jobs")"
+printf "the same %d jobs one at a time: %.2f s wall (%.2f s processor), all at once %.2f s (%.2f s); efficiency on the same work %.2f, per processor second %.2f\n" \
+  "$jobs" "$serial" "$serialcpu" "$wn" "$cn" "$(echo "scale=4; $serial / ($jobs * $wn)" | bc)" "$(echo "scale=4; $serialcpu / $cn" | bc)"
