@@ -366,3 +366,105 @@ TEST_F(LoopTest, DestructionsInWavesLeaveTheRestFindableInOrder) {
     EXPECT_FALSE(last);
     check("at once, after closing up");
 }
+
+namespace {
+// On its Update, at frame `at`, switches `target` on or off.
+class Switcher : public Component {
+public:
+    LB_COMPONENT(Switcher)
+    std::string id = "s";
+    GameObject* target = nullptr;
+    bool on = true;
+    int at = -1, frame = 0;
+    void Update() override {
+        g_log->push_back(id + ".Update");
+        if (frame++ == at && target) target->SetActive(on);
+    }
+};
+}  // namespace
+
+// Components on an inactive object leave the frame steps and come back in their place.
+// Switched within a step, a component whose turn in that step is still ahead takes it; one
+// whose turn has passed waits for the next frame, as if it had never left.
+TEST_F(LoopTest, AComponentSwitchedOffAndOnKeepsItsTurn) {
+    struct Case {
+        const char* name;
+        int target;  ///< the object switched: 0 a (made before the switcher) or 2 c (after)
+        bool startsOff;
+        bool on;
+        std::vector<std::string> frame2;  ///< the frame the switch happens in
+        std::vector<std::string> frame3;
+    };
+    const Case cases[] = {
+        {"on, ahead", 2, true, true, {"a.Update", "s.Update", "c.Update"}, {"a.Update", "s.Update", "c.Update"}},
+        {"on, behind", 0, true, true, {"s.Update", "c.Update"}, {"a.Update", "s.Update", "c.Update"}},
+        {"off, ahead", 2, false, false, {"a.Update", "s.Update"}, {"a.Update", "s.Update"}},
+        {"off, behind", 0, false, false, {"a.Update", "s.Update", "c.Update"}, {"s.Update", "c.Update"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Scene s;
+        GameObject* objs[3] = {s.CreateObject("a"), s.CreateObject("s"), s.CreateObject("c")};
+        objs[0]->AddComponent<Recorder>()->id = "a";
+        auto* sw = objs[1]->AddComponent<Switcher>();
+        objs[2]->AddComponent<Recorder>()->id = "c";
+        sw->target = objs[k.target];
+        sw->on = k.on;
+        sw->at = -1;
+        s.RunFrames(1);
+        if (k.startsOff) {
+            objs[k.target]->SetActive(false);
+            s.RunFrames(2);  // it leaves the steps while off
+        }
+        sw->at = sw->frame;  // in the next frame
+        auto updates = [&] {
+            log.clear();
+            s.RunFrames(1);
+            std::vector<std::string> out;
+            for (const std::string& e : log)
+                if (e.ends_with(".Update")) out.push_back(e);
+            return out;
+        };
+        EXPECT_EQ(updates(), k.frame2);
+        EXPECT_EQ(updates(), k.frame3);
+        objs[k.target]->SetActive(true);
+        EXPECT_EQ(updates(), (std::vector<std::string>{"a.Update", "s.Update", "c.Update"})) << "back in its place";
+    }
+}
+
+namespace {
+class Loader : public Component {
+public:
+    LB_COMPONENT(Loader)
+    bool armed = false;
+    void Update() override {
+        g_log->push_back("loader.Update");
+        if (armed) {
+            armed = false;
+            scene().LoadScene(nullptr);
+        }
+    }
+};
+}  // namespace
+
+// A scene loaded from inside a frame step: what survives the load and has its turn still
+// ahead takes it, once.
+TEST_F(LoopTest, ALoadFromInsideAStepKeepsTheRestOfThatStep) {
+    Scene s;
+    s.CreateObject("x")->AddComponent<Recorder>()->id = "x";
+    GameObject* l = s.CreateObject("loader");
+    auto* loader = l->AddComponent<Loader>();
+    l->DontDestroyOnLoad();
+    s.CreateObject("b")->AddComponent<Recorder>()->id = "b";
+    GameObject* c = s.CreateObject("c");
+    c->AddComponent<Recorder>()->id = "c";
+    c->DontDestroyOnLoad();
+    s.RunFrames(1);
+    loader->armed = true;
+    log.clear();
+    s.RunFrames(1);
+    std::vector<std::string> updates;
+    for (const std::string& e : log)
+        if (e.ends_with(".Update")) updates.push_back(e);
+    EXPECT_EQ(updates, (std::vector<std::string>{"x.Update", "loader.Update", "c.Update"}));
+}

@@ -136,6 +136,7 @@ private:
     bool startQueued_ = false;
     uint16_t phases_ = kEveryPhase;
     size_t sceneSlot_ = 0;           ///< its place in the scene's list of components
+    uint8_t parked_ = 0;             ///< frame steps it is out of while its object is inactive
     ComponentKind* kind_ = nullptr;  ///< the scene's, once added to one
 };
 

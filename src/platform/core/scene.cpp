@@ -105,6 +105,8 @@ void Scene::OnActivated(GameObject* obj) {
         if (!g->activeInHierarchy()) return;
         for (auto& c : g->components_) list.push_back(c.get());
     });
+    for (Component* c : list)
+        if (c->parked_) Unpark(c);
     for (Component* c : list) {
         if (c->destroying_ || !c->gameObject()->activeInHierarchy()) continue;
         if (batch_ > 0 && !c->awake_) {
@@ -329,7 +331,14 @@ void Scene::Unlist(Component* c) {
 }
 
 void Scene::CompactComponents(bool everything) {
-    for (auto* list : {&fixedUpdaters_, &updaters_, &lateUpdaters_}) std::erase(*list, nullptr);
+    if (pass_.list) {  // a scene loaded from inside a frame step: the pass keeps its place
+        const auto& l = *pass_.list;
+        auto before = [&l](size_t i) { return std::count(l.begin(), l.begin() + std::min(i, l.size()), nullptr); };
+        const auto holesBeforeEnd = before(pass_.end);
+        pass_.at -= before(pass_.at + 1);  // the loop steps on from here
+        pass_.end -= holesBeforeEnd;
+    }
+    for (auto* list : stepLists_) std::erase(*list, nullptr);
     holes_ = false;
     // Closing up the full lists renumbers everything in them, so it waits for many holes.
     auto due = [everything](size_t holes, size_t size) { return holes > 0 && (everything || holes * 4 > size); };
@@ -346,13 +355,44 @@ void Scene::CompactComponents(bool everything) {
 }
 
 template <class Fn>
-void Scene::ForEachLive(std::vector<Component*>& list, Fn fn) {
-    size_t n = list.size();
-    for (size_t i = 0; i < n && i < list.size(); ++i) {
-        Component* c = list[i];
-        if (!c || !c->started_ || !c->enabled_ || c->destroying_ || !c->gameObject()->activeInHierarchy()) continue;
+void Scene::ForEachLive(int step, Fn fn) {
+    std::vector<Component*>& list = *stepLists_[step];
+    // What joins during the pass waits for the next; Unpark moves `at` and `end` as it inserts.
+    pass_ = {&list, 0, list.size()};
+    for (; pass_.at < pass_.end && pass_.at < list.size(); ++pass_.at) {
+        Component* c = list[pass_.at];
+        if (!c || c->destroying_) continue;
+        if (!c->gameObject()->activeInHierarchy()) {
+            list[pass_.at] = nullptr;
+            c->parked_ |= static_cast<uint8_t>(1 << step);
+            holes_ = true;
+            continue;
+        }
+        if (!c->started_ || !c->enabled_) continue;
         fn(c);
     }
+    pass_ = {};
+}
+
+void Scene::Unpark(Component* c) {
+    if (c->destroying_) return;  // its teardown has begun: it must not be listed again
+    for (int step = 0; step < 3; ++step) {
+        if (!(c->parked_ & (1 << step))) continue;
+        std::vector<Component*>& list = *stepLists_[step];
+        // Before the first component made after it: the lists are in the order made.
+        size_t pos = list.size();
+        for (size_t i = 0; i < list.size(); ++i)
+            if (list[i] && list[i]->sceneSlot_ > c->sceneSlot_) {
+                pos = i;
+                break;
+            }
+        list.insert(list.begin() + static_cast<std::ptrdiff_t>(pos), c);
+        if (pass_.list == &list) {
+            if (pos <= pass_.at) ++pass_.at;  // behind the pass: its turn this frame is gone
+            if (pos <= pass_.end) ++pass_.end;  // ahead: it was in the list the pass set out with
+        }
+    }
+    c->parked_ = 0;
 }
 
 void Scene::Frame(float realDeltaTime, const std::function<void()>& draw) {
@@ -375,7 +415,7 @@ void Scene::Frame(float realDeltaTime, const std::function<void()>& draw) {
         const float step = time.fixedDeltaTime;
         time.inFixedStep = true;
         time.fixedTime += step;
-        ForEachLive(fixedUpdaters_, [](Component* c) { c->FixedUpdate(); });
+        ForEachLive(0, [](Component* c) { c->FixedUpdate(); });
         for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->PhysicsStep(*this, step);
         ++physicsSteps_;
         scheduler_.ResumePhysicsStep(physicsSteps_);
@@ -385,9 +425,9 @@ void Scene::Frame(float realDeltaTime, const std::function<void()>& draw) {
     }
 
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->BeginFrame(*this);
-    ForEachLive(updaters_, [](Component* c) { c->Update(); });
+    ForEachLive(1, [](Component* c) { c->Update(); });
     scheduler_.ResumeFrame(time.frameCount, time.time, time.unscaledTime);
-    ForEachLive(lateUpdaters_, [](Component* c) { c->LateUpdate(); });
+    ForEachLive(2, [](Component* c) { c->LateUpdate(); });
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->LateFrame(*this);
     if (draw) draw();
     scheduler_.ResumeEndOfFrame(time.frameCount);

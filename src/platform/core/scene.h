@@ -158,8 +158,14 @@ private:
     /// Moves g out of objects_, leaving its place empty.
     std::unique_ptr<GameObject> TakeObject(GameObject* g);
     void ProcessDestroyQueue();
+    /// Runs fn on the live components of one frame-step list (`step`: 0 fixed, 1 update,
+    /// 2 late). A component on an inactive object leaves the list there and then, and
+    /// goes back, in its place, when the object is active again: hidden screens hold
+    /// hundreds of such components, which would otherwise be read every frame.
     template <class Fn>
-    void ForEachLive(std::vector<Component*>& list, Fn fn);
+    void ForEachLive(int step, Fn fn);
+    /// Puts c back in the frame-step lists it left while its object was inactive.
+    void Unpark(Component* c);
     /// Drops the holes destroyed components left in the frame-step lists, keeping the order;
     /// the full lists of objects and components only once holes are a quarter of them, or
     /// when `everything`.
@@ -178,6 +184,12 @@ private:
     // The components whose class has a FixedUpdate, an Update or a LateUpdate, each
     // in the order of components_, with the same holes (null) until compacted.
     std::vector<Component*> fixedUpdaters_, updaters_, lateUpdaters_;
+    std::vector<Component*>* const stepLists_[3] = {&fixedUpdaters_, &updaters_, &lateUpdaters_};
+    /// The frame step under way: its list, where it is and the end it set out for.
+    struct StepPass {
+        std::vector<Component*>* list = nullptr;
+        size_t at = 0, end = 0;
+    } pass_;
     std::vector<Ref<Component>> pendingStart_;
     std::vector<Component*> batchWake_;
     struct PendingDestroy {
