@@ -79,6 +79,8 @@ struct ColliderImpl {
     const GameObject* parentSeen = nullptr;  ///< re-parenting may hand the shape to another body
 
     void ReadParams(ShapeParams& out) const;
+    /// Whether ReadParams would give back `params`, without building a copy (asked every step).
+    bool ParamsUnchanged() const;
     /// World transform of the built shape, if any.
     bool ShapeWorldTransform(btTransform& out) const;
 };

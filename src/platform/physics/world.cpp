@@ -646,7 +646,7 @@ void PhysicsWorld::Impl::DetectEdits() {
             c->ownerDirty = structureDirty = true;
             if (c->owner) c->owner->needsBuild = true;
         }
-        if (!c->shape) continue;
+        if (!c->shape || c->ParamsUnchanged()) continue;
         c->ReadParams(p);
         if (p == c->params) continue;
         if (c->owner) c->owner->needsBuild = true;
