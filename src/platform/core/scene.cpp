@@ -308,24 +308,28 @@ std::vector<GameObject*> Scene::FindAllWithTag(std::string_view tag) const {
     return out;
 }
 
+namespace {
+/// Where `item` is in `list`: at `slot`, its recorded place, or else wherever it is found;
+/// the list's size when it is not there.
+template <class List, class T>
+size_t PlaceOf(const List& list, size_t slot, const T* item) {
+    auto is = [item](const auto& e) { return &*e == item; };
+    if (slot < list.size() && list[slot] && is(list[slot])) return slot;
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& e) { return e && is(e); });
+    return static_cast<size_t>(it - list.begin());
+}
+}  // namespace
+
 std::unique_ptr<GameObject> Scene::TakeObject(GameObject* g) {
-    size_t slot = g->sceneSlot_;
-    if (slot >= objects_.size() || objects_[slot].get() != g) {  // not where it should be: look
-        auto it = std::find_if(objects_.begin(), objects_.end(), [g](auto& o) { return o.get() == g; });
-        if (it == objects_.end()) return nullptr;
-        slot = static_cast<size_t>(it - objects_.begin());
-    }
+    const size_t slot = PlaceOf(objects_, g->sceneSlot_, g);
+    if (slot == objects_.size()) return nullptr;
     ++objectHoles_;
     return std::move(objects_[slot]);
 }
 
 void Scene::Unlist(Component* c) {
-    size_t slot = c->sceneSlot_;
-    if (slot >= components_.size() || components_[slot] != c) {  // not where it should be: look
-        auto it = std::find(components_.begin(), components_.end(), c);
-        if (it == components_.end()) return;
-        slot = static_cast<size_t>(it - components_.begin());
-    }
+    const size_t slot = PlaceOf(components_, c->sceneSlot_, c);
+    if (slot == components_.size()) return;
     components_[slot] = nullptr;
     ++componentHoles_;
 }

@@ -19,14 +19,23 @@ void Transform::RefreshWorld() const {
         const Vec3 pp = p->Position();
         const Quat pr = p->Rotation();
         const Vec3 ps = p->LossyScale();
-        worldPosition_ = pp + pr * Vec3::Scale(localPosition_, ps);
-        worldRotation_ = pr * localRotation_;
-        worldScale_ = Vec3::Scale(ps, localScale_);
+        ComposeWorld(pp, pr, ps);
     } else {
-        worldPosition_ = localPosition_;
-        worldRotation_ = localRotation_;
-        worldScale_ = localScale_;
+        ComposeRootWorld();
     }
+}
+
+void Transform::ComposeWorld(const Vec3& pp, const Quat& pr, const Vec3& ps) const {
+    worldPosition_ = pp + pr * Vec3::Scale(localPosition_, ps);
+    worldRotation_ = pr * localRotation_;
+    worldScale_ = Vec3::Scale(ps, localScale_);
+    worldStale_ = false;
+}
+
+void Transform::ComposeRootWorld() const {
+    worldPosition_ = localPosition_;
+    worldRotation_ = localRotation_;
+    worldScale_ = localScale_;
     worldStale_ = false;
 }
 
@@ -57,12 +66,9 @@ void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
     if (!parent) {
         localPosition_ = p;
         localRotation_ = q.Normalized();
-        worldPosition_ = localPosition_;
-        worldRotation_ = localRotation_;
-        worldScale_ = localScale_;
+        ComposeRootWorld();
     } else {
-        // The parent is read once for both ways; the world values are what RefreshWorld
-        // would make of the new local ones, operation for operation.
+        // The parent is read once for both ways.
         const Quat pr = parent->Rotation();
         const Vec3 pp = parent->Position();
         const Vec3 ps = parent->LossyScale();
@@ -71,11 +77,8 @@ void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
         Vec3 d = inv * (p - pp);
         localPosition_ = {d.x / safe(ps.x), d.y / safe(ps.y), d.z / safe(ps.z)};
         localRotation_ = (inv * q).Normalized();
-        worldPosition_ = pp + pr * Vec3::Scale(localPosition_, ps);
-        worldRotation_ = pr * localRotation_;
-        worldScale_ = Vec3::Scale(ps, localScale_);
+        ComposeWorld(pp, pr, ps);
     }
-    worldStale_ = false;
 }
 
 void Transform::LookAt(const Vec3& target, const Vec3& worldUp) {

@@ -91,6 +91,9 @@ private:
     }
     void MarkTreeStale();
     void RefreshWorld() const;
+    /// The world values from the local ones under a parent at (pp, pr, ps), or as a root.
+    void ComposeWorld(const Vec3& pp, const Quat& pr, const Vec3& ps) const;
+    void ComposeRootWorld() const;
 
     GameObject* owner_;
     Vec3 localPosition_{};

@@ -677,45 +677,38 @@ void PhysicsWorld::Impl::DetectEdits() {
 void PhysicsWorld::Impl::SyncPoses(float dt) {
     for (BodyImpl* b : bodies) {
         if (!b->rb) continue;
-        GameObject* g = b->comp->gameObject();
-        const Transform& t = g->transform();
-        // Untouched since the write-back (most bodies, most steps): its pose is still lastPose,
-        // and its depth is too, since a move to another parent leaves the transform stale.
-        if (!b->kinematicBuilt && t.WorldFresh() && t.Version() == b->writtenVersion) {
-            if (b->layerSource->layer() != b->layer) {
-                b->layer = b->layerSource->layer();
-                RemoveFromWorld(b);
-                AddToWorld(b);
-            }
-            if (b->triggerObj) b->triggerObj->setWorldTransform(ToBt(b->lastPose.p, b->lastPose.q));
-            continue;
-        }
-        Pose pose = WorldPose(g);
-        if (pose.depth != b->depth) {
-            b->depth = pose.depth;
-            orderDirty = true;
-        }
         if (b->layerSource->layer() != b->layer) {  // re-layered by game code: new broadphase filter
             b->layer = b->layerSource->layer();
             RemoveFromWorld(b);
             AddToWorld(b);
         }
-        btRigidBody* rb = b->rb.get();
-        if (b->kinematicBuilt) {
-            // Bullet derives the velocity it pushes with from the move since the last step.
-            btTransform T = ToBt(pose.p, pose.q) * b->com;
-            btVector3 move = T.getOrigin() - rb->getWorldTransform().getOrigin();
-            bool jump = move.length2() > kKinematicJump * kKinematicJump;
-            rb->setWorldTransform(T);
-            if (jump) rb->setInterpolationWorldTransform(T);
-            b->preVel = jump || dt <= 0 ? btVector3(0, 0, 0) : move / dt;
-            b->preAngVel.setZero();
-            b->preCom = T.getOrigin();
-        } else if (!SamePose(b->lastPose, pose.p, pose.q)) {
-            rb->setCenterOfMassTransform(ToBt(pose.p, pose.q) * b->com);  // moved by code: teleport, keep velocity
+        GameObject* g = b->comp->gameObject();
+        const Transform& t = g->transform();
+        // Untouched since the write-back (most bodies, most steps): its pose is still lastPose,
+        // and its depth is too, since a move to another parent leaves the transform stale.
+        if (b->kinematicBuilt || !t.WorldFresh() || t.Version() != b->writtenVersion) {
+            Pose pose = WorldPose(g);
+            if (pose.depth != b->depth) {
+                b->depth = pose.depth;
+                orderDirty = true;
+            }
+            btRigidBody* rb = b->rb.get();
+            if (b->kinematicBuilt) {
+                // Bullet derives the velocity it pushes with from the move since the last step.
+                btTransform T = ToBt(pose.p, pose.q) * b->com;
+                btVector3 move = T.getOrigin() - rb->getWorldTransform().getOrigin();
+                bool jump = move.length2() > kKinematicJump * kKinematicJump;
+                rb->setWorldTransform(T);
+                if (jump) rb->setInterpolationWorldTransform(T);
+                b->preVel = jump || dt <= 0 ? btVector3(0, 0, 0) : move / dt;
+                b->preAngVel.setZero();
+                b->preCom = T.getOrigin();
+            } else if (!SamePose(b->lastPose, pose.p, pose.q)) {
+                rb->setCenterOfMassTransform(ToBt(pose.p, pose.q) * b->com);  // moved by code: teleport, keep velocity
+            }
+            b->lastPose = pose;
         }
-        b->lastPose = pose;
-        if (b->triggerObj) b->triggerObj->setWorldTransform(ToBt(pose.p, pose.q));
+        if (b->triggerObj) b->triggerObj->setWorldTransform(ToBt(b->lastPose.p, b->lastPose.q));
     }
     for (ColliderImpl* c : colliders) {
         if (!c->staticObj) continue;
