@@ -92,6 +92,19 @@ void BM_LayerRunning(benchmark::State& state) {
 }
 BENCHMARK(BM_LayerRunning)->Unit(benchmark::kMicrosecond);
 
+/// One stickman built from its template and taken down again, as each restart of a match
+/// does four times: its share of the frame it happens in.
+void BM_SpawnStickman(benchmark::State& state) {
+    LayerArena arena(false);
+    const Template& stickman = Content::GetTemplate("stickman");
+    for (auto _ : state) {
+        GameObject* root = arena.scene.Instantiate(stickman, {0, kSpawnHeight, 0});
+        arena.scene.DestroyImmediate(root);
+    }
+    state.SetLabel("instantiate + destroy");
+}
+BENCHMARK(BM_SpawnStickman)->Unit(benchmark::kMicrosecond);
+
 /// Ten seconds of the arena standing or running, recorded for the bare replay.
 bare::Recording RecordArena(bool running) {
     LayerArena arena(running);

@@ -1,11 +1,11 @@
 #include "platform/core/content.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,7 +15,7 @@
 #include <shared_mutex>
 #include <sstream>
 
-#include "platform/core/registry.h"
+#include "platform/core/content_internal.h"
 #include "platform/core/scene.h"
 
 namespace lb {
@@ -32,6 +32,7 @@ struct Library {
     std::map<std::string, std::unique_ptr<Template>, std::less<>> templates;
     std::vector<std::string> loading;  // files whose "base" chain is being read, outermost first
     std::set<std::string, std::less<>> referenced;  // templates handed out by template references
+    std::atomic<uint64_t> generation{1};  // one more on every clear
 };
 Library& Lib() {
     static Library lib;
@@ -72,6 +73,7 @@ const std::string& RootLocked(Library& lib) {
 }
 
 void ClearLocked(Library& lib) {
+    ++lib.generation;  // plans of templates held elsewhere (inline ones) point into the old files
     lib.referenced.clear();
     lib.templates.clear();
     lib.json.clear();
@@ -96,6 +98,8 @@ void NoteReferenced(const std::string& path) {
     lib.referenced.insert(path);
 }
 }  // namespace
+
+uint64_t ContentGeneration() { return Lib().generation.load(std::memory_order_acquire); }
 
 void Content::SetRoot(std::string dir) {
     std::unique_lock lock(Lib().mutex);
@@ -247,11 +251,6 @@ const Template& Content::GetTemplate(std::string_view path) {
 }
 
 // ---------------------------------------------------------------------------
-
-struct InstantiateContext {
-    Scene* scene = nullptr;
-    GameObject* root = nullptr;
-};
 
 ContentReader::ContentReader(const nlohmann::json& j, std::string file, std::string where, InstantiateContext* ctx)
     : j_(j), file_(std::move(file)), where_(std::move(where)), ctx_(ctx) {}
@@ -601,125 +600,6 @@ std::vector<const Template*> ContentReader::TemplateList(std::string_view key) c
         }
     }
     return out;
-}
-
-// ---------------------------------------------------------------------------
-// Instantiation
-
-namespace {
-struct PendingLoad {
-    Component* component;
-    const nlohmann::json* json;
-    std::string file;
-    std::string where;
-    InstantiateContext* ctx;
-};
-
-struct Builder {
-    Scene& scene;
-    std::deque<InstantiateContext> contexts;
-    std::vector<PendingLoad> loads;
-    GameObject* top = nullptr;  // first object built, for clean-up on error
-    std::vector<std::string> nesting;  // templates being built, outermost first
-
-    void ApplyNode(GameObject* g, const ContentReader& r) {
-        if (r.Has("name")) g->name = r.String("name");
-        if (r.Has("tag")) g->tag = r.String("tag");
-        if (r.Has("layer")) g->SetLayer(r.Int("layer", 0));
-        if (r.Has("position")) g->transform().SetLocalPosition(r.Vector3("position"));
-        if (r.Has("rotation")) g->transform().SetLocalRotation(r.Rotation("rotation"));
-        if (r.Has("scale")) g->transform().SetLocalScale(r.Vector3("scale", Vec3::One()));
-        if (r.Has("active") && !r.Bool("active", true)) g->SetActive(false);
-    }
-
-    void AddParts(GameObject* g, const nlohmann::json& node, const std::string& file, const std::string& where,
-                  InstantiateContext* ctx) {
-        if (auto it = node.find("components"); it != node.end()) {
-            if (!it->is_array()) throw ContentError("content/" + file + ": " + where + ".components: expected a list");
-            for (size_t i = 0; i < it->size(); ++i) {
-                const auto& cj = (*it)[i];
-                std::string cw = where + ".components[" + std::to_string(i) + "]";
-                if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
-                    throw ContentError("content/" + file + ": " + cw + ".type: expected a component type name");
-                std::string type = cj["type"].get<std::string>();
-                Component* c = g->AddComponentByName(type);
-                if (!c) throw ContentError("content/" + file + ": " + cw + ".type: unknown component '" + type + "'");
-                if (cj.contains("enabled") && cj["enabled"].is_boolean() && !cj["enabled"].get<bool>())
-                    c->SetEnabled(false);
-                loads.push_back({c, &cj, file, cw + " (" + type + ")", ctx});
-            }
-        }
-        if (auto it = node.find("children"); it != node.end()) {
-            if (!it->is_array()) throw ContentError("content/" + file + ": " + where + ".children: expected a list");
-            for (size_t i = 0; i < it->size(); ++i) Build((*it)[i], file, where, g, ctx);
-        }
-    }
-
-    GameObject* Build(const nlohmann::json& node, const std::string& file, const std::string& parentWhere,
-                      GameObject* parent, InstantiateContext* ctx) {
-        if (!node.is_object()) throw ContentError("content/" + file + ": " + parentWhere + ": expected an object node");
-        std::string name = node.contains("name") && node["name"].is_string() ? node["name"].get<std::string>()
-                                                                              : std::string("Object");
-        std::string where = parentWhere.empty() ? name : parentWhere + "/" + name;
-        ContentReader r(node, file, where, ctx);
-        GameObject* g = nullptr;
-        if (node.contains("template")) {
-            const Template& nested = Content::GetTemplate(r.String("template"));
-            if (std::find(nesting.begin(), nesting.end(), nested.Path()) != nesting.end()) {
-                std::string chain;
-                for (const auto& n : nesting) chain += "content/" + n + " -> ";
-                r.Fail("template", "templates nest each other: " + chain + "content/" + nested.Path());
-            }
-            g = BuildRoot(nested, parent);
-        } else {
-            g = scene.CreateObject(name, parent);
-            if (!ctx) {  // the root of a template
-                contexts.push_back({&scene, g});
-                ctx = &contexts.back();
-            }
-        }
-        ApplyNode(g, r);
-        AddParts(g, node, file, where, ctx);
-        return g;
-    }
-
-    GameObject* BuildRoot(const Template& t, GameObject* parent) {
-        const auto& j = t.Json();
-        std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "Object";
-        GameObject* g = scene.CreateObject(name, parent);
-        if (!top) top = g;
-        contexts.push_back({&scene, g});
-        InstantiateContext* ctx = &contexts.back();
-        ContentReader r(j, t.Path(), name, ctx);
-        ApplyNode(g, r);
-        if (j.contains("template")) throw ContentError("content/" + t.Path() + ": a template root cannot nest a template");
-        nesting.push_back(t.Path());
-        AddParts(g, j, t.Path(), name, ctx);
-        nesting.pop_back();
-        return g;
-    }
-};
-}  // namespace
-
-GameObject* Scene::Instantiate(const Template& tmpl, const Vec3& position, const Quat& rotation, GameObject* parent) {
-    BeginBatch();
-    Builder b{*this, {}, {}, nullptr, {}};
-    GameObject* root = nullptr;
-    try {
-        root = b.BuildRoot(tmpl, parent);
-        root->transform().SetPosition(position);
-        root->transform().SetRotation(rotation);
-        for (auto& l : b.loads) {
-            ContentReader r(*l.json, l.file, l.where, l.ctx);
-            l.component->Load(r);
-        }
-    } catch (...) {
-        if (b.top) DestroyImmediate(b.top);
-        EndBatch();
-        throw;
-    }
-    EndBatch();
-    return root;
 }
 
 size_t CheckTemplates(std::string_view root) {

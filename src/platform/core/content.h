@@ -15,6 +15,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -36,9 +37,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+struct TemplatePlan;
+
 class Template {
 public:
     Template(std::string path, nlohmann::json json) : path_(std::move(path)), json_(std::move(json)) {}
+    Template(const Template&) = delete;
+    Template& operator=(const Template&) = delete;
     const std::string& Path() const { return path_; }
     const nlohmann::json& Json() const { return json_; }
     /// The first component of `type` on the root, as written in the file; null when none.
@@ -51,8 +56,15 @@ public:
     }
 
 private:
+    friend class Scene;
+    /// The tree worked out for building, once per library generation (see Instantiate).
+    std::shared_ptr<const TemplatePlan> Plan() const;
+
     std::string path_;
     nlohmann::json json_;
+    mutable std::mutex planMutex_;
+    mutable std::shared_ptr<const TemplatePlan> plan_;
+    mutable uint64_t planGeneration_ = 0;
 };
 
 /// The content library: files by path relative to the content root ("maps/dojo" or "maps/dojo.json").

@@ -19,7 +19,10 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
 }
 
 Component* GameObject::AddComponentByName(std::string_view typeName) {
-    auto c = ComponentRegistry::Create(typeName);
+    return AddMadeComponent(ComponentRegistry::Create(typeName));
+}
+
+Component* GameObject::AddMadeComponent(std::unique_ptr<Component> c) {
     if (!c) return nullptr;
     Component* raw = c.get();
     Attach(std::move(c));

@@ -65,6 +65,8 @@ public:
         return raw;
     }
     Component* AddComponentByName(std::string_view typeName);
+    /// Takes a component made elsewhere (a registry maker, say); null is ignored.
+    Component* AddMadeComponent(std::unique_ptr<Component> c);
 
     template <class T>
     T* GetComponent() const {

@@ -16,6 +16,8 @@ public:
     using Factory = std::function<std::unique_ptr<Component>()>;
     static void Register(std::string name, Factory f);
     static std::unique_ptr<Component> Create(std::string_view name);
+    /// The maker of `name`, or null; it stays valid for the life of the process.
+    static const Factory* Find(std::string_view name);
     static bool Has(std::string_view name);
     static std::vector<std::string> Names();
 };
