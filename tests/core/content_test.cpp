@@ -169,6 +169,26 @@ TEST_F(ContentTest, BaseCyclesAndUnreadableFilesAreOneContentError) {
     EXPECT_EQ(Content::GetTemplate("t/ping").Json()["name"], "A");
 }
 
+TEST_F(ContentTest, AKeptTemplateBuildsWhatTheLibraryHoldsNow) {
+    // A template kept by its holder (inline here) and built many times, nesting a file.
+    const Template kept("t/kept", nlohmann::json::parse(R"({"name": "K", "children": [
+        {"name": "Part", "template": "t/part", "position": [0, 2, 0]}]})"));
+    Scene s;
+    // The nested file is missing at first: the failure is not remembered.
+    EXPECT_THROW(s.Instantiate(kept), ContentError);
+    EXPECT_EQ(s.ObjectCount(), 0u);
+    Write("t/part.json", R"({"name": "P", "components": [{"type": "Holder", "speed": 2}]})");
+    GameObject* a = s.Instantiate(kept);
+    GameObject* b = s.Instantiate(kept);
+    ASSERT_NE(a->Find("Part"), b->Find("Part"));  // the override renames the nested root
+    EXPECT_FLOAT_EQ(a->Find("Part")->GetComponent<Holder>()->speed, 2);
+    EXPECT_NEAR(b->Find("Part")->transform().Position().y, 2, 1e-6f);
+    // Reloaded files are what later builds use, not what the first one read.
+    Write("t/part.json", R"({"name": "P", "components": [{"type": "Holder", "speed": 5}]})");
+    Content::ClearCache();
+    EXPECT_FLOAT_EQ(s.Instantiate(kept)->Find("Part")->GetComponent<Holder>()->speed, 5);
+}
+
 namespace {
 class Referrer : public Component {
 public:
