@@ -267,8 +267,10 @@ void ContentReader::Fail(std::string_view key, std::string_view message) const {
 
 const nlohmann::json* ContentReader::Value(std::string_view key) const {
     if (!j_.is_object()) return nullptr;
-    auto it = j_.find(key);
-    return it == j_.end() || it->is_null() ? nullptr : &*it;
+    // On the map itself: the json iterator's own bookkeeping costs as much as the search.
+    const auto& object = j_.get_ref<const nlohmann::json::object_t&>();
+    auto it = object.find(key);
+    return it == object.end() || it->second.is_null() ? nullptr : &it->second;
 }
 
 bool ContentReader::Has(std::string_view key) const { return Value(key) != nullptr; }
