@@ -2,6 +2,7 @@
 // compare with the previous step and only then call game code. Nothing here runs inside
 // Bullet, and every pointer handed to a callback is checked alive first.
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/core/scene.h"
 #include "platform/physics/physics_internal.h"
@@ -22,21 +23,25 @@ btVector3 VelocityAt(const ColliderImpl* c, const btVector3& p) {
 
 bool Receives(const GameObject* g) { return g && !g->IsDestroying() && g->activeInHierarchy(); }
 
-/// Whether a component of `g` has the callback of `phase`: most contacts, a limb resting on
-/// the floor step after step, have nobody to tell.
-bool AnyHears(const GameObject* g, uint16_t phase) {
-    if (!Receives(g)) return false;
-    for (const auto& c : g->Components())
-        if (c->Hears(phase)) return true;
-    return false;
+constexpr size_t kNobody = SIZE_MAX;
+
+/// The place of the first component of `g` with the callback of `phase`, or kNobody: most
+/// contacts, a limb resting on the floor step after step, have nobody to tell.
+size_t FirstHearing(const GameObject* g, uint16_t phase) {
+    if (!Receives(g)) return kNobody;
+    const auto& list = g->Components();
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i]->Hears(phase)) return i;
+    return kNobody;
 }
 
+/// Calls `fn` on each component of `g` from `from` on that hears `phase`.
 template <class Fn>
-void SendTo(GameObject* g, uint16_t phase, Fn&& fn) {
+void SendTo(GameObject* g, uint16_t phase, Fn&& fn, size_t from = 0) {
     if (!Receives(g)) return;
     Ref<GameObject> alive(g);
     // By index: a callback may add components to this object.
-    for (size_t i = 0; i < g->Components().size(); ++i) {
+    for (size_t i = from; i < g->Components().size(); ++i) {
         Component* c = g->Components()[i].get();
         if (!c->Hears(phase) || c->IsDestroying() || !c->IsAwake()) continue;
         fn(c);
@@ -136,7 +141,7 @@ void PhysicsWorld::Impl::BuildPairs() {
     size_t last = 0;  // walks prevPairs, which are in key order too
     for (size_t i = 0; i < rawOrder.size();) {
         const RawPoint& head = raw[rawOrder[i].second];
-        PairRecord pr;
+        PairRecord& pr = curPairs.emplace_back();
         pr.key = head.key;
         while (last < prevPairs.size() && prevPairs[last].key < pr.key) ++last;
         // A pair still touching dispatches from this step's record alone, so its last one
@@ -156,7 +161,6 @@ void PhysicsWorld::Impl::BuildPairs() {
         pr.count = static_cast<uint32_t>(points.size()) - pr.first;
         btVector3 at = (head.onA + head.onB) * 0.5f;
         pr.relVel = FromBt(VelocityAt(head.a, at) - VelocityAt(head.b, at));
-        curPairs.push_back(std::move(pr));
         i = k;
     }
 
@@ -203,7 +207,8 @@ void PhysicsWorld::Impl::DispatchContacts() {
             }
 
             for (GameObject* g : receivers) {
-                if (!AnyHears(g, phase) || !mineRef || !otherRef) continue;
+                const size_t first = FirstHearing(g, phase);
+                if (first == kNobody || !mineRef || !otherRef) continue;
                 // Refilled per receiver: an earlier callback may have destroyed a body.
                 Collision& col = scratch;
                 otherBody = (side == 0 ? pr.bodyB : pr.bodyA).Get();
@@ -220,12 +225,16 @@ void PhysicsWorld::Impl::DispatchContacts() {
                         col.contacts.push_back(cp);
                     }
                 }
-                SendTo(g, phase, [&](Component* comp) {
-                    if (!mineRef || !otherRef) return;
-                    if (ev.type == kEnter) comp->OnCollisionEnter(col);
-                    else if (ev.type == kStay) comp->OnCollisionStay(col);
-                    else comp->OnCollisionExit(col);
-                });
+                // Nothing ran since the search: the components before `first` still do not hear.
+                SendTo(
+                    g, phase,
+                    [&](Component* comp) {
+                        if (!mineRef || !otherRef) return;
+                        if (ev.type == kEnter) comp->OnCollisionEnter(col);
+                        else if (ev.type == kStay) comp->OnCollisionStay(col);
+                        else comp->OnCollisionExit(col);
+                    },
+                    first);
             }
         }
     }
