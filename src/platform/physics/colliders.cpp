@@ -41,24 +41,6 @@ void ColliderImpl::ReadParams(ShapeParams& out) const {
     }
 }
 
-bool ColliderImpl::ParamsUnchanged() const {
-    if (kind == ShapeType::None || params.type != kind) return false;  // not read yet
-    if (!(params.center == comp->center) || params.isTrigger != comp->isTrigger) return false;
-    switch (kind) {
-        case ShapeType::Box:
-            return params.direction == 1 && params.size == static_cast<const BoxCollider*>(comp)->size;
-        case ShapeType::Sphere:
-            return params.direction == 1 && params.size == Vec3{static_cast<const SphereCollider*>(comp)->radius, 0, 0};
-        case ShapeType::Capsule: {
-            auto* k = static_cast<const CapsuleCollider*>(comp);
-            return params.direction == k->direction && params.size == Vec3{k->radius, k->height, 0};
-        }
-        case ShapeType::None:
-            break;
-    }
-    return false;
-}
-
 bool ColliderImpl::ShapeWorldTransform(btTransform& out) const {
     if (!shape) return false;
     if (owner && owner->rb) {

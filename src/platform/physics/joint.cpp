@@ -85,21 +85,6 @@ JointSpring ParseSpring(const ContentReader& r, std::string_view key, JointSprin
 }
 }  // namespace
 
-bool WantsPlanarHinge(const ConfigurableJoint& j, const BodyImpl* own, const BodyImpl* connected) {
-    if (!own || !connected || !own->comp->IsPlanar() || !connected->comp->IsPlanar()) return false;
-    // Turns about y and z are out of reach of such bodies, whatever the joint says of them; the
-    // one turn left is the joint's own first axis only when that axis is the body's x.
-    const Vec3 axis = j.axis.Normalized();
-    return j.xMotion == JointMotion::Locked && j.yMotion == JointMotion::Locked && j.zMotion == JointMotion::Locked &&
-           std::fabs(axis.x) > 0.999f;
-}
-
-bool ConfigurableJoint::IsBall() const {
-    return xMotion == JointMotion::Locked && yMotion == JointMotion::Locked && zMotion == JointMotion::Locked &&
-           angularXMotion == JointMotion::Free && angularYMotion == JointMotion::Free &&
-           angularZMotion == JointMotion::Free;
-}
-
 // --- component -------------------------------------------------------------------
 
 ConfigurableJoint::ConfigurableJoint() : impl_(std::make_unique<JointImpl>(this)) {}
@@ -169,22 +154,6 @@ void ConfigurableJoint::Apply() {
 }
 
 // --- world side ----------------------------------------------------------------------
-
-Rigidbody* PhysicsWorld::Impl::LiveConnected(JointImpl* j) {
-    ConfigurableJoint* cj = j->comp;
-    if (cj->connectedBody != j->connectedSeen) {
-        // Newly set by game code, so alive right now.
-        j->connectedSeen = cj->connectedBody;
-        j->connectedRef = cj->connectedBody;
-        return cj->connectedBody;
-    }
-    if (cj->connectedBody && !j->connectedRef) {
-        cj->connectedBody = nullptr;
-        j->connectedSeen = nullptr;
-        j->orphaned = true;
-    }
-    return cj->connectedBody;
-}
 
 void PhysicsWorld::Impl::TearDownJoint(JointImpl* j) {
     if (!j->constraint) return;

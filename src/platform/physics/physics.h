@@ -239,7 +239,11 @@ public:
     /// Re-reads every setting above into the running joint.
     void Apply();
     /// All linear axes locked and all angular ones free: built as a plain ball joint.
-    bool IsBall() const;
+    bool IsBall() const {
+        return xMotion == JointMotion::Locked && yMotion == JointMotion::Locked && zMotion == JointMotion::Locked &&
+               angularXMotion == JointMotion::Free && angularYMotion == JointMotion::Free &&
+               angularZMotion == JointMotion::Free;
+    }
 
     void Load(const ContentReader& r) override;
     void Start() override;

@@ -172,7 +172,14 @@ struct JointImpl {
 
 /// Both bodies held in the plane and the anchor locked: then only the in-plane rows can do
 /// anything, and a planar hinge solves just those.
-bool WantsPlanarHinge(const ConfigurableJoint& j, const BodyImpl* own, const BodyImpl* connected);
+inline bool WantsPlanarHinge(const ConfigurableJoint& j, const BodyImpl* own, const BodyImpl* connected) {
+    if (!own || !connected || !own->comp->IsPlanar() || !connected->comp->IsPlanar()) return false;
+    // Turns about y and z are out of reach of such bodies, whatever the joint says of them; the
+    // one turn left is the joint's own first axis only when that axis is the body's x.
+    const Vec3 axis = j.axis.Normalized();
+    return j.xMotion == JointMotion::Locked && j.yMotion == JointMotion::Locked && j.zMotion == JointMotion::Locked &&
+           std::fabs(axis.x) > 0.999f;
+}
 
 /// Broadphase filter: layer masks, scenery never meets scenery, a body never meets its own triggers.
 struct PairFilter : btOverlapFilterCallback {
@@ -298,5 +305,40 @@ struct PhysicsWorld::Impl {
 
     static ColliderImpl* Resolve(const btCollisionObject* co, int childIndex);
 };
+
+// Asked of every collider and joint every step (edit detection), so defined here to inline.
+inline bool ColliderImpl::ParamsUnchanged() const {
+    if (kind == ShapeType::None || params.type != kind) return false;  // not read yet
+    if (!(params.center == comp->center) || params.isTrigger != comp->isTrigger) return false;
+    switch (kind) {
+        case ShapeType::Box:
+            return params.direction == 1 && params.size == static_cast<const BoxCollider*>(comp)->size;
+        case ShapeType::Sphere:
+            return params.direction == 1 && params.size == Vec3{static_cast<const SphereCollider*>(comp)->radius, 0, 0};
+        case ShapeType::Capsule: {
+            auto* k = static_cast<const CapsuleCollider*>(comp);
+            return params.direction == k->direction && params.size == Vec3{k->radius, k->height, 0};
+        }
+        case ShapeType::None:
+            break;
+    }
+    return false;
+}
+
+inline Rigidbody* PhysicsWorld::Impl::LiveConnected(JointImpl* j) {
+    ConfigurableJoint* cj = j->comp;
+    if (cj->connectedBody != j->connectedSeen) {
+        // Newly set by game code, so alive right now.
+        j->connectedSeen = cj->connectedBody;
+        j->connectedRef = cj->connectedBody;
+        return cj->connectedBody;
+    }
+    if (cj->connectedBody && !j->connectedRef) {
+        cj->connectedBody = nullptr;
+        j->connectedSeen = nullptr;
+        j->orphaned = true;
+    }
+    return cj->connectedBody;
+}
 
 }  // namespace lb
