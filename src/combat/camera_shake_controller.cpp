@@ -27,7 +27,7 @@ bool DemonstrationVisible(const M* menu) {
 }  // namespace
 
 CameraShakeController* CameraShakeController::Instance(Scene& scene) {
-    Component* c = scene.SingleInstance(StaticTypeName());
+    Component* c = scene.SingleInstanceOf<CameraShakeController>();
     return c && !c->IsDestroying() ? static_cast<CameraShakeController*>(c) : nullptr;
 }
 
@@ -43,11 +43,11 @@ void CameraShakeController::Awake() {
         scene().Destroy(gameObject());
         return;
     }
-    scene().SetSingleInstance(StaticTypeName(), this);
+    scene().SetSingleInstanceOf<CameraShakeController>(this);
 }
 
 void CameraShakeController::OnDestroy() {
-    if (scene().SingleInstance(StaticTypeName()) == this) scene().SetSingleInstance(StaticTypeName(), nullptr);
+    if (scene().SingleInstanceOf<CameraShakeController>() == this) scene().SetSingleInstanceOf<CameraShakeController>(nullptr);
 }
 
 void CameraShakeController::Start() {

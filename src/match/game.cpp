@@ -34,11 +34,11 @@ namespace lb {
 LB_REGISTER_COMPONENT(Game);
 
 Game* Game::instance(Scene& scene) {
-    Component* c = scene.SingleInstance(StaticTypeName());
+    Component* c = scene.SingleInstanceOf<Game>();
     return c && !c->IsDestroying() ? static_cast<Game*>(c) : nullptr;
 }
 
-void Game::SetInstance(Scene& scene, Game* g) { scene.SetSingleInstance(StaticTypeName(), g); }
+void Game::SetInstance(Scene& scene, Game* g) { scene.SetSingleInstanceOf<Game>(g); }
 
 namespace {
 constexpr Color kPlayerBarColor = Color::Bytes(34, 214, 31, 255);
@@ -117,7 +117,7 @@ void Game::OnDestroy() {
     if (gameSession) gameSession->OnLevelPointChange.Unsubscribe(this);
     for (auto& p : players)
         if (p && p->characterHealth) p->characterHealth->OnStickmanDie.Unsubscribe(this);
-    if (scene().SingleInstance(StaticTypeName()) == this) SetInstance(scene(), nullptr);
+    if (scene().SingleInstanceOf<Game>() == this) SetInstance(scene(), nullptr);
 }
 
 void Game::OnApplicationPause(bool paused) {

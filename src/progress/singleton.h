@@ -25,18 +25,18 @@ public:
             g->DontDestroyOnLoad();
             found = g->AddComponent<T>();
         }
-        scene.SetSingleInstance(T::StaticTypeName(), found);
+        scene.template SetSingleInstanceOf<T>(found);
         return found;
     }
     /// The remembered instance without searching or creating; null when none.
     static T* Existing(Scene& scene) {
-        Component* c = scene.SingleInstance(T::StaticTypeName());
+        Component* c = scene.template SingleInstanceOf<T>();
         return c && !c->IsDestroying() ? static_cast<T*>(c) : nullptr;
     }
 
 protected:
     void OnDestroy() override {
-        if (scene().SingleInstance(T::StaticTypeName()) == this) scene().SetSingleInstance(T::StaticTypeName(), nullptr);
+        if (this->scene().template SingleInstanceOf<T>() == this) this->scene().template SetSingleInstanceOf<T>(nullptr);
     }
 };
 

@@ -14,9 +14,9 @@ namespace {
 template <class T>
 bool KeepFirst(T* self) {
     Scene& scene = self->scene();
-    Component* kept = scene.SingleInstance(T::StaticTypeName());
+    Component* kept = scene.template SingleInstanceOf<T>();
     if (!kept || kept->IsDestroying()) {
-        scene.SetSingleInstance(T::StaticTypeName(), self);
+        scene.template SetSingleInstanceOf<T>(self);
         return true;
     }
     if (kept != self) scene.Destroy(self->gameObject());
@@ -26,12 +26,12 @@ bool KeepFirst(T* self) {
 template <class T>
 void ForgetIfKept(T* self) {
     Scene& scene = self->scene();
-    if (scene.SingleInstance(T::StaticTypeName()) == self) scene.SetSingleInstance(T::StaticTypeName(), nullptr);
+    if (scene.template SingleInstanceOf<T>() == self) scene.template SetSingleInstanceOf<T>(nullptr);
 }
 }  // namespace
 
 Storage* Storage::instance(Scene& scene) {
-    Component* kept = scene.SingleInstance(StaticTypeName());
+    Component* kept = scene.SingleInstanceOf<Storage>();
     if (kept && !kept->IsDestroying()) return static_cast<Storage*>(kept);
     return scene.FindObjectOfType<Storage>(true);
 }

@@ -117,9 +117,22 @@ public:
     /// The application went to the background (true) or came back (false).
     void SetApplicationPaused(bool paused);
 
-    /// Single-instance components of this scene (Singleton<T>), keyed by type name.
+    /// Single-instance components of this scene (Game, Storage, Singleton<T>), by type name.
     Component* SingleInstance(std::string_view type) const;
     void SetSingleInstance(std::string_view type, Component* c);
+    /// The same for a type known here, without the name: asked many times a frame.
+    template <class T>
+    Component* SingleInstanceOf() const {
+        const auto slot = static_cast<size_t>(ComponentTypeSlot<T>());
+        return slot < singleSlots_.size() ? singleSlots_[slot].Get() : nullptr;
+    }
+    template <class T>
+    void SetSingleInstanceOf(Component* c) {
+        const auto slot = static_cast<size_t>(ComponentTypeSlot<T>());
+        if (slot >= singleSlots_.size()) singleSlots_.resize(slot + 1);
+        singleSlots_[slot] = Ref<Component>(c);
+        SetSingleInstance(T::StaticTypeName(), c);  // and by name, which reads the same
+    }
 
     /// A plain single instance owned by this scene (the store, the day, event hubs): made
     /// with T's default constructor on first use, destroyed after every object of the scene.
@@ -201,6 +214,7 @@ private:
     std::vector<std::unique_ptr<SceneSystem>> systems_;
     mutable std::vector<std::pair<const std::type_info*, void*>> systemLookups_;  ///< GetSystem's answers
     std::map<std::string, Ref<Component>, std::less<>> singles_;
+    std::vector<Ref<Component>> singleSlots_;  ///< by ComponentTypeSlot, for the types set through SetSingleInstanceOf
     RoutineScheduler scheduler_;
     double accumulator_ = 0;
     long physicsSteps_ = 0;
