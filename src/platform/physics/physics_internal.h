@@ -115,6 +115,7 @@ struct BodyImpl {
     // Queued for the next step.
     Vec3 force, torque, velChange, angImpulse, angVelChange, angAccel;
     bool queued = false;
+    bool queuedVelocity = false;  ///< something besides force and torque: the velocities change before the step
     // Start of the current step, for contacts and the continuous sweep.
     btVector3 preVel{0, 0, 0}, preAngVel{0, 0, 0}, preCom{0, 0, 0};
 
@@ -125,7 +126,7 @@ struct BodyImpl {
     btTransform ObjectTransform() const { return comAtOrigin ? rb->getWorldTransform() : rb->getWorldTransform() * comInv; }
     void ClearQueued() {
         force = torque = velChange = angImpulse = angVelChange = angAccel = {};
-        queued = false;
+        queued = queuedVelocity = false;
     }
 };
 

@@ -160,9 +160,9 @@ void Rigidbody::AddForce(const Vec3& f, ForceMode mode) {
     BodyImpl& b = *impl_;
     switch (mode) {
         case ForceMode::Force: b.force += f; break;
-        case ForceMode::Impulse: b.velChange += f / mass_; break;
+        case ForceMode::Impulse: b.velChange += f / mass_; b.queuedVelocity = true; break;
         case ForceMode::Acceleration: b.force += f * mass_; break;
-        case ForceMode::VelocityChange: b.velChange += f; break;
+        case ForceMode::VelocityChange: b.velChange += f; b.queuedVelocity = true; break;
     }
     b.queued = true;
 }
@@ -176,6 +176,7 @@ void Rigidbody::AddTorque(const Vec3& t, ForceMode mode) {
         case ForceMode::Acceleration: b.angAccel += t; break;
         case ForceMode::VelocityChange: b.angVelChange += t; break;
     }
+    if (mode != ForceMode::Force) b.queuedVelocity = true;
     b.queued = true;
 }
 

@@ -744,11 +744,13 @@ void PhysicsWorld::Impl::ApplyQueued(float dt) {
         }
         btRigidBody* rb = b->rb.get();
         if (b->queued) {
-            btVector3 v = rb->getLinearVelocity() + ToBt(b->velChange);
-            btVector3 w = rb->getAngularVelocity() + ToBt(b->angVelChange) + ToBt(b->angAccel) * dt +
-                          rb->getInvInertiaTensorWorld() * ToBt(b->angImpulse);
-            rb->setLinearVelocity(v * rb->getLinearFactor());
-            rb->setAngularVelocity(w * rb->getAngularFactor());
+            if (b->queuedVelocity) {  // most steps queue forces alone
+                btVector3 v = rb->getLinearVelocity() + ToBt(b->velChange);
+                btVector3 w = rb->getAngularVelocity() + ToBt(b->angVelChange) + ToBt(b->angAccel) * dt +
+                              rb->getInvInertiaTensorWorld() * ToBt(b->angImpulse);
+                rb->setLinearVelocity(v * rb->getLinearFactor());
+                rb->setAngularVelocity(w * rb->getAngularFactor());
+            }
             rb->applyCentralForce(ToBt(b->force));
             rb->applyTorque(ToBt(b->torque));
             b->ClearQueued();
