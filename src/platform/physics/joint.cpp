@@ -68,8 +68,10 @@ void LinearLimits(const ConfigurableJoint& j, int i, float& lo, float& hi) {
 }
 
 JointMotion ParseMotion(const ContentReader& r, std::string_view key, JointMotion def) {
-    if (!r.Has(key)) return def;
-    std::string s = r.String(key);
+    const nlohmann::json* v = r.Value(key);
+    if (!v) return def;
+    if (!v->is_string()) r.Fail(key, "expected a string");
+    const std::string& s = v->get_ref<const std::string&>();
     if (s == "Locked") return JointMotion::Locked;
     if (s == "Limited") return JointMotion::Limited;
     if (s == "Free") return JointMotion::Free;
