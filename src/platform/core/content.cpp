@@ -269,6 +269,11 @@ const nlohmann::json* ContentReader::Value(std::string_view key) const {
     if (!j_.is_object()) return nullptr;
     // On the map itself: the json iterator's own bookkeeping costs as much as the search.
     const auto& object = j_.get_ref<const nlohmann::json::object_t&>();
+    if (!keyBitsKnown_) {
+        for (const auto& [k, v] : object) keyBits_ |= KeyBit(k);
+        keyBitsKnown_ = true;
+    }
+    if (!(keyBits_ & KeyBit(key))) return nullptr;
     auto it = object.find(key);
     return it == object.end() || it->second.is_null() ? nullptr : &it->second;
 }

@@ -13,6 +13,7 @@
 // (JSON merge patch: objects merge, arrays and values replace).
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -165,10 +166,20 @@ public:
     GameObject* RootObject() const;
 
 private:
+    /// A bit for a key's length and end letters: Load asks after many keys a node does not
+    /// have, and a clear bit answers those without searching.
+    static uint64_t KeyBit(std::string_view key) {
+        if (key.empty()) return 1;
+        return uint64_t{1} << ((key.size() * 31 + static_cast<unsigned char>(key.front()) +
+                                static_cast<unsigned char>(key.back()) * 7) & 63);
+    }
+
     const nlohmann::json& j_;
     std::string file_;
     std::string where_;
     InstantiateContext* ctx_;
+    mutable uint64_t keyBits_ = 0;  ///< KeyBit of every key the node has, once asked
+    mutable bool keyBitsKnown_ = false;
 };
 
 }  // namespace lb
