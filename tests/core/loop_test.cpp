@@ -383,6 +383,69 @@ public:
 };
 }  // namespace
 
+namespace {
+// Leaves the Update pass on its first Update; counts the Updates it gets.
+class Napper : public Component {
+public:
+    LB_COMPONENT(Napper)
+    int updates = 0;
+    void Update() override {
+        g_log->push_back("n.Update");
+        if (updates++ == 0) scene().PauseUpdates(this);
+    }
+};
+// On its Update at frame `at`, brings `target` back.
+class Waker : public Component {
+public:
+    LB_COMPONENT(Waker)
+    Component* target = nullptr;
+    int at = -1, frame = 0;
+    void Update() override {
+        g_log->push_back("w.Update");
+        if (frame++ == at) scene().ResumeUpdates(target);
+    }
+};
+}  // namespace
+
+// A paused component is passed over until resumed, then takes its old place; resumed from
+// ahead of it in the pass, it takes its turn that frame, from behind, the next.
+TEST_F(LoopTest, APausedComponentComesBackInItsPlace) {
+    struct Case {
+        const char* name;
+        bool wakerFirst;
+        std::vector<std::string> wakeFrame, after;
+    };
+    const Case cases[] = {
+        {"woken from ahead", true, {"w.Update", "n.Update", "c.Update"}, {"w.Update", "n.Update", "c.Update"}},
+        {"woken from behind", false, {"w.Update", "c.Update"}, {"n.Update", "w.Update", "c.Update"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Scene s;
+        Waker* w = nullptr;
+        if (k.wakerFirst) w = s.CreateObject("w")->AddComponent<Waker>();
+        auto* n = s.CreateObject("n")->AddComponent<Napper>();
+        if (!k.wakerFirst) w = s.CreateObject("w")->AddComponent<Waker>();
+        s.CreateObject("c")->AddComponent<Recorder>()->id = "c";
+        w->target = n;
+        auto updates = [&] {
+            log.clear();
+            s.RunFrames(1);
+            std::vector<std::string> out;
+            for (const std::string& e : log)
+                if (e.ends_with(".Update")) out.push_back(e);
+            return out;
+        };
+        updates();  // n pauses
+        updates();
+        updates();
+        EXPECT_EQ(n->updates, 1) << "passed over while paused";
+        w->at = w->frame;
+        EXPECT_EQ(updates(), k.wakeFrame);
+        EXPECT_EQ(updates(), k.after);
+    }
+}
+
 // Components on an inactive object leave the frame steps and come back in their place.
 // Switched within a step, a component whose turn in that step is still ahead takes it; one
 // whose turn has passed waits for the next frame, as if it had never left.

@@ -378,6 +378,23 @@ void Scene::ForEachLive(int step, Fn fn) {
     pass_ = {};
 }
 
+void Scene::PauseUpdates(Component* c) {
+    constexpr int kUpdateStep = 1;
+    if (c->parked_ & (1 << kUpdateStep) || !(c->phases_ & Component::kUpdate)) return;
+    std::vector<Component*>& list = *stepLists_[kUpdateStep];
+    // Mostly asked by the component whose turn it is.
+    size_t at = pass_.list == &list && pass_.at < list.size() && list[pass_.at] == c ? pass_.at : list.size();
+    if (at == list.size()) at = static_cast<size_t>(std::find(list.begin(), list.end(), c) - list.begin());
+    if (at == list.size()) return;
+    list[at] = nullptr;
+    c->parked_ |= static_cast<uint8_t>(1 << kUpdateStep);
+    holes_ = true;
+}
+
+void Scene::ResumeUpdates(Component* c) {
+    if (c->parked_) Unpark(c);
+}
+
 void Scene::Unpark(Component* c) {
     if (c->destroying_) return;  // its teardown has begun: it must not be listed again
     for (int step = 0; step < 3; ++step) {

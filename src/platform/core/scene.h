@@ -117,6 +117,12 @@ public:
     /// The application went to the background (true) or came back (false).
     void SetApplicationPaused(bool paused);
 
+    /// Takes c out of the per-frame Update pass until ResumeUpdates(c), when it comes back in
+    /// its place: for a component with nothing to do for a while (an idle particle emitter),
+    /// which would otherwise be visited every frame for nothing.
+    void PauseUpdates(Component* c);
+    void ResumeUpdates(Component* c);
+
     /// Single-instance components of this scene (Game, Storage, Singleton<T>), by type name.
     Component* SingleInstance(std::string_view type) const;
     void SetSingleInstance(std::string_view type, Component* c);

@@ -126,6 +126,7 @@ void ParticleEmitter::Awake() {
 void ParticleEmitter::Play(int count) {
     EmitAt(transform().Position(), count);
     if (rate > 0) {
+        scene().ResumeUpdates(this);
         emitting_ = true;
         emitLeft_ = emitDuration;
         emitDebt_ = 0;
@@ -136,6 +137,7 @@ void ParticleEmitter::EmitAt(const Vec3& worldPos, int count) { Emit(worldPos, c
 
 void ParticleEmitter::Emit(const Vec3& worldPos, int count) {
     if (count <= 0) return;
+    scene().ResumeUpdates(this);
     Random& rng = EffectRandom(scene());
     const Quat rot = transform().Rotation();
     const Vec3 origin = transform().Position();
@@ -160,7 +162,11 @@ void ParticleEmitter::Emit(const Vec3& worldPos, int count) {
     }
 }
 
-void ParticleEmitter::Update() { Simulate(scene().time.frameDeltaTime); }
+void ParticleEmitter::Update() {
+    Simulate(scene().time.frameDeltaTime);
+    // Most emitters wait for a hit or a shot most of the time: out of the frame's pass till then.
+    if (!IsPlaying()) scene().PauseUpdates(this);
+}
 
 void ParticleEmitter::Simulate(float dt) {
     if (dt <= 0) return;
