@@ -3,6 +3,7 @@
 #include "platform/core/content.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
+#include "platform/core/scene.h"
 #include "platform/physics/physics.h"
 
 namespace lb {
@@ -37,11 +38,13 @@ void CharacterStayInDimension::OnEnable() {
     const Vec3 p = t.Position();
     if (p.x != 0) t.SetPosition({0, p.y, p.z});
     body->SetPlanar(true);
+    scene().PauseUpdates(this, kLateUpdate);  // nothing left to do each frame
 }
 
 void CharacterStayInDimension::OnDisable() {
     if (Rigidbody* body = planar_.Get()) body->SetPlanar(false);
     planar_ = nullptr;
+    scene().ResumeUpdates(this);
 }
 
 void CharacterStayInDimension::LateUpdate() {

@@ -378,16 +378,16 @@ void Scene::ForEachLive(int step, Fn fn) {
     pass_ = {};
 }
 
-void Scene::PauseUpdates(Component* c) {
-    constexpr int kUpdateStep = 1;
-    if (c->parked_ & (1 << kUpdateStep) || !(c->phases_ & Component::kUpdate)) return;
-    std::vector<Component*>& list = *stepLists_[kUpdateStep];
+void Scene::PauseUpdates(Component* c, Component::FramePhase pass) {
+    const int step = pass == Component::kFixedUpdate ? 0 : pass == Component::kUpdate ? 1 : 2;
+    if (c->parked_ & (1 << step) || !(c->phases_ & pass) || c->destroying_) return;
+    std::vector<Component*>& list = *stepLists_[step];
     // Mostly asked by the component whose turn it is.
     size_t at = pass_.list == &list && pass_.at < list.size() && list[pass_.at] == c ? pass_.at : list.size();
     if (at == list.size()) at = static_cast<size_t>(std::find(list.begin(), list.end(), c) - list.begin());
     if (at == list.size()) return;
     list[at] = nullptr;
-    c->parked_ |= static_cast<uint8_t>(1 << kUpdateStep);
+    c->parked_ |= static_cast<uint8_t>(1 << step);
     holes_ = true;
 }
 

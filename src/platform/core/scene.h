@@ -117,10 +117,11 @@ public:
     /// The application went to the background (true) or came back (false).
     void SetApplicationPaused(bool paused);
 
-    /// Takes c out of the per-frame Update pass until ResumeUpdates(c), when it comes back in
-    /// its place: for a component with nothing to do for a while (an idle particle emitter),
-    /// which would otherwise be visited every frame for nothing.
-    void PauseUpdates(Component* c);
+    /// Takes c out of one per-frame pass (kFixedUpdate, kUpdate or kLateUpdate) until
+    /// ResumeUpdates(c), when it comes back in its place in every pass it left: for a
+    /// component with nothing to do for a while (an idle particle emitter, a body the solver
+    /// keeps in the plane), which would otherwise be visited every frame for nothing.
+    void PauseUpdates(Component* c, Component::FramePhase pass = Component::kUpdate);
     void ResumeUpdates(Component* c);
 
     /// Single-instance components of this scene (Game, Storage, Singleton<T>), by type name.
