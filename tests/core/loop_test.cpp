@@ -40,6 +40,15 @@ struct LoopTest : ::testing::Test {
     std::vector<std::string> log;
     void SetUp() override { g_log = &log; }
     void TearDown() override { g_log = nullptr; }
+    /// The Updates of one more frame of `s`, in the order they came.
+    std::vector<std::string> UpdatesOfAFrame(Scene& s) {
+        log.clear();
+        s.RunFrames(1);
+        std::vector<std::string> out;
+        for (const std::string& e : log)
+            if (e.ends_with(".Update")) out.push_back(e);
+        return out;
+    }
 };
 }  // namespace
 
@@ -428,14 +437,7 @@ TEST_F(LoopTest, APausedComponentComesBackInItsPlace) {
         if (!k.wakerFirst) w = s.CreateObject("w")->AddComponent<Waker>();
         s.CreateObject("c")->AddComponent<Recorder>()->id = "c";
         w->target = n;
-        auto updates = [&] {
-            log.clear();
-            s.RunFrames(1);
-            std::vector<std::string> out;
-            for (const std::string& e : log)
-                if (e.ends_with(".Update")) out.push_back(e);
-            return out;
-        };
+        auto updates = [&] { return UpdatesOfAFrame(s); };
         updates();  // n pauses
         updates();
         updates();
@@ -480,14 +482,7 @@ TEST_F(LoopTest, AComponentSwitchedOffAndOnKeepsItsTurn) {
             s.RunFrames(2);  // it leaves the steps while off
         }
         sw->at = sw->frame;  // in the next frame
-        auto updates = [&] {
-            log.clear();
-            s.RunFrames(1);
-            std::vector<std::string> out;
-            for (const std::string& e : log)
-                if (e.ends_with(".Update")) out.push_back(e);
-            return out;
-        };
+        auto updates = [&] { return UpdatesOfAFrame(s); };
         EXPECT_EQ(updates(), k.frame2);
         EXPECT_EQ(updates(), k.frame3);
         objs[k.target]->SetActive(true);
