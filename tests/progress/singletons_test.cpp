@@ -15,9 +15,9 @@ TEST(SingleInstances, StorageFoundBeforeItIsKeptThenKept) {
     g->SetActive(false);  // not awake yet: found by search, not remembered
     auto* st = g->AddComponent<Storage>();
     EXPECT_EQ(Storage::instance(s), st);
-    EXPECT_EQ(s.SingleInstance("Storage"), nullptr);
+    EXPECT_EQ(s.SingleInstanceOf<Storage>(), nullptr);
     g->SetActive(true);
-    EXPECT_EQ(s.SingleInstance("Storage"), st);
+    EXPECT_EQ(s.SingleInstanceOf<Storage>(), st);
     EXPECT_TRUE(g->KeptOnLoad());
 
     // A second scene brings its own copy: it is removed, the first stays.

@@ -367,9 +367,7 @@ void Scene::ForEachLive(int step, Fn fn) {
         Component* c = list[pass_.at];
         if (!c || c->destroying_) continue;
         if (!c->gameObject()->activeInHierarchy()) {
-            list[pass_.at] = nullptr;
-            c->parked_ |= static_cast<uint8_t>(1 << step);
-            holes_ = true;
+            Park(c, step, pass_.at);
             continue;
         }
         if (!c->started_ || !c->enabled_) continue;
@@ -385,8 +383,11 @@ void Scene::PauseUpdates(Component* c, Component::FramePhase pass) {
     // Mostly asked by the component whose turn it is.
     size_t at = pass_.list == &list && pass_.at < list.size() && list[pass_.at] == c ? pass_.at : list.size();
     if (at == list.size()) at = static_cast<size_t>(std::find(list.begin(), list.end(), c) - list.begin());
-    if (at == list.size()) return;
-    list[at] = nullptr;
+    if (at < list.size()) Park(c, step, at);
+}
+
+void Scene::Park(Component* c, int step, size_t at) {
+    (*stepLists_[step])[at] = nullptr;
     c->parked_ |= static_cast<uint8_t>(1 << step);
     holes_ = true;
 }
@@ -464,16 +465,6 @@ void Scene::RunFrames(int count) {
 void Scene::RunSeconds(float realSeconds) {
     int frames = static_cast<int>(std::lround(realSeconds * std::max(1, time.targetFrameRate)));
     RunFrames(frames);
-}
-
-Component* Scene::SingleInstance(std::string_view type) const {
-    auto it = singles_.find(type);
-    return it == singles_.end() ? nullptr : it->second.Get();
-}
-
-void Scene::SetSingleInstance(std::string_view type, Component* c) {
-    if (c) singles_[std::string(type)] = Ref<Component>(c);
-    else if (auto it = singles_.find(type); it != singles_.end()) singles_.erase(it);
 }
 
 void Scene::SetApplicationPaused(bool paused) {

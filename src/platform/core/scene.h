@@ -16,7 +16,6 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -124,10 +123,8 @@ public:
     void PauseUpdates(Component* c, Component::FramePhase pass = Component::kUpdate);
     void ResumeUpdates(Component* c);
 
-    /// Single-instance components of this scene (Game, Storage, Singleton<T>), by type name.
-    Component* SingleInstance(std::string_view type) const;
-    void SetSingleInstance(std::string_view type, Component* c);
-    /// The same for a type known here, without the name: asked many times a frame.
+    /// The single-instance component of type T of this scene (Game, Storage, Singleton<T>):
+    /// asked many times a frame, so kept by the type's slot rather than its name.
     template <class T>
     Component* SingleInstanceOf() const {
         const auto slot = static_cast<size_t>(ComponentTypeSlot<T>());
@@ -138,7 +135,6 @@ public:
         const auto slot = static_cast<size_t>(ComponentTypeSlot<T>());
         if (slot >= singleSlots_.size()) singleSlots_.resize(slot + 1);
         singleSlots_[slot] = Ref<Component>(c);
-        SetSingleInstance(T::StaticTypeName(), c);  // and by name, which reads the same
     }
 
     /// A plain single instance owned by this scene (the store, the day, event hubs): made
@@ -184,7 +180,9 @@ private:
     /// hundreds of such components, which would otherwise be read every frame.
     template <class Fn>
     void ForEachLive(int step, Fn fn);
-    /// Puts c back in the frame-step lists it left while its object was inactive.
+    /// Takes c, at `at` in frame-step list `step`, out of it until Unpark.
+    void Park(Component* c, int step, size_t at);
+    /// Puts c back in the frame-step lists it left (inactive object, or paused).
     void Unpark(Component* c);
     /// Drops the holes destroyed components left in the frame-step lists, keeping the order;
     /// the full lists of objects and components only once holes are a quarter of them, or
@@ -220,8 +218,7 @@ private:
     std::vector<PendingDestroy> destroyQueue_;
     std::vector<std::unique_ptr<SceneSystem>> systems_;
     mutable std::vector<std::pair<const std::type_info*, void*>> systemLookups_;  ///< GetSystem's answers
-    std::map<std::string, Ref<Component>, std::less<>> singles_;
-    std::vector<Ref<Component>> singleSlots_;  ///< by ComponentTypeSlot, for the types set through SetSingleInstanceOf
+    std::vector<Ref<Component>> singleSlots_;  ///< single instances, by ComponentTypeSlot
     RoutineScheduler scheduler_;
     double accumulator_ = 0;
     long physicsSteps_ = 0;
