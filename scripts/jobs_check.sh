@@ -2,7 +2,8 @@
 # --jobs: three worlds at once must each play exactly the game of the same run alone.
 # Job k's lines of the merged report, with their "job" field taken out, are compared
 # byte for byte with the report of `--seed seed+k --data-dir DIR/job-k` played alone.
-# Also checks that bad --jobs values are refused as usage errors.
+# The same run kept to two cores, where the worlds turn round the cores, must merge the
+# same report. Also checks that bad --jobs values are refused as usage errors.
 #   scripts/jobs_check.sh BUILD_DIR
 set -eu
 build=${1:?usage: jobs_check.sh BUILD_DIR}
@@ -27,6 +28,14 @@ while [ $k -lt $jobs ]; do
   echo "job $k: $(wc -l < "$work/alone-$k.jsonl") lines, identical to its run alone"
   k=$((k + 1))
 done
+# On two cores the three worlds take turns round them; the game must not see it.
+two=$(awk '/^Cpus_allowed_list/ {print $2}' /proc/self/status | tr ',' '\n' |
+  awk -F- '{ hi = ($2 == "" ? $1 : $2); for (c = $1; c <= hi; c++) print c }' | head -2 | paste -sd, -)
+if command -v taskset > /dev/null && [ "${two#*,}" != "$two" ]; then
+  taskset -c "$two" "$game" $run --seed $seed --jobs $jobs --data-dir "$work/turning" --report "$work/turning.jsonl" 2>/dev/null
+  cmp -s "$work/turning.jsonl" "$work/merged.jsonl" || { echo "on cores $two the merged report differs"; exit 1; }
+  echo "on cores $two: the same merged report"
+fi
 total=$(wc -l < "$work/merged.jsonl")
 sum=$(cat "$work"/alone-*.jsonl | wc -l)
 [ "$total" -eq "$sum" ] || { echo "the merged report has $total lines, the runs alone $sum"; exit 1; }

@@ -1,9 +1,12 @@
 #include "app/job_runner.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <exception>
 #include <fstream>
 #include <iostream>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -11,6 +14,7 @@
 
 #include "app/game_runner.h"
 #include "platform/core/content.h"
+#include "platform/core/cpu_affinity.h"
 #include "platform/core/log.h"
 #include "platform/store/prefs.h"
 #include "services/ad_settings.h"
@@ -24,9 +28,17 @@ struct Job {
     std::vector<std::string> lines;  ///< the report, as the run alone would write it
     int status = 0;
     std::string error;
+    bool finished = false;  ///< under Pending::mutex
 };
 
-void Play(Job& job, int index) {
+/// The jobs still playing, which the runner waits on between turns of the cores.
+struct Pending {
+    std::mutex mutex;
+    std::condition_variable changed;
+    size_t left = 0;
+};
+
+void Play(Job& job, int index, Pending& pending) {
     Log::SetThreadTag("job " + std::to_string(index));
     try {
         job.status = RunGame(
@@ -34,6 +46,33 @@ void Play(Job& job, int index) {
     } catch (const std::exception& e) {
         job.status = 1;
         job.error = e.what();
+    }
+    std::lock_guard lock(pending.mutex);
+    job.finished = true;
+    --pending.left;
+    pending.changed.notify_all();
+}
+
+// On a shared host the cores do not all run at one speed once every one is busy: the
+// same loop took from 1.0 to 2.0 s on different cores at once here. With a world on every
+// core the scheduler never moves one, so the world held on the slowest core sets the wall
+// time. Turning the worlds round the cores in step gives each the cores' mean speed;
+// with cores to spare the scheduler places them itself.
+constexpr std::chrono::milliseconds kCoreTurn{50};
+
+void AwaitJobs(std::vector<Job>& jobs, std::vector<std::thread>& threads, Pending& pending) {
+    const std::vector<int> cores = AllowedCores();
+    const bool turn = cores.size() >= 2 && jobs.size() >= cores.size();
+    std::unique_lock lock(pending.mutex);
+    const auto done = [&pending] { return pending.left == 0; };
+    if (!turn) {
+        pending.changed.wait(lock, done);
+        return;
+    }
+    for (size_t r = 0; !done(); ++r) {
+        for (size_t k = 0; k < jobs.size(); ++k)
+            if (!jobs[k].finished) PinThread(threads[k], cores[(k + r) % cores.size()]);
+        pending.changed.wait_for(lock, kCoreTurn, done);
     }
 }
 }  // namespace
@@ -59,9 +98,13 @@ int RunJobs(const Options& options) {
         o.dataDir = dir + "/job-" + std::to_string(k);
         o.reportPath.clear();
     }
+    Pending pending;
+    pending.left = jobs.size();
     std::vector<std::thread> threads;
     threads.reserve(jobs.size());
-    for (size_t k = 0; k < jobs.size(); ++k) threads.emplace_back(Play, std::ref(jobs[k]), static_cast<int>(k));
+    for (size_t k = 0; k < jobs.size(); ++k)
+        threads.emplace_back(Play, std::ref(jobs[k]), static_cast<int>(k), std::ref(pending));
+    AwaitJobs(jobs, threads, pending);
     for (std::thread& t : threads) t.join();
 
     int status = 0;
