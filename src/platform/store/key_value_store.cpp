@@ -173,9 +173,18 @@ bool ValueAt(sqlite3_stmt* st, int col, Type type, KeyValueStore::Entry& out) {
     return false;
 }
 
+// By default SQLite counts the memory it holds under one lock for the whole process, so
+// worlds on many threads queue on it for every allocation. Nothing reads those counts.
+// The setting is taken once, before SQLite starts.
+void ConfigureSqlite() {
+    [[maybe_unused]] static const bool configured = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return sqlite3_initialize() == SQLITE_OK;
+    }();
+}
 }  // namespace
 
-KeyValueStore::KeyValueStore(std::string path) : path_(std::move(path)) {}
+KeyValueStore::KeyValueStore(std::string path) : path_(std::move(path)) { ConfigureSqlite(); }
 KeyValueStore::~KeyValueStore() {
     CommitHeld();
     Disconnect();
