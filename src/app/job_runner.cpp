@@ -53,13 +53,10 @@ void Play(Job& job, int index, Pending& pending) {
     pending.changed.notify_all();
 }
 
-// On a shared host the cores do not all run at one speed once every one is busy: the
-// same loop took from 1.0 to 2.0 s on different cores at once here. With a world on every
-// core the scheduler never moves one, so the world held on the slowest core sets the wall
-// time. Turning the worlds round the cores in step gives each the cores' mean speed;
-// with cores to spare the scheduler places them itself.
 constexpr std::chrono::milliseconds kCoreTurn{50};
 
+// Pins the jobs still playing for the next turn round the cores, until all have finished;
+// with cores to spare, waits for them and leaves the placing to the scheduler.
 void AwaitJobs(std::vector<Job>& jobs, std::vector<std::thread>& threads, Pending& pending) {
     const std::vector<int> cores = AllowedCores();
     const bool turn = cores.size() >= 2 && jobs.size() >= cores.size();
@@ -70,12 +67,19 @@ void AwaitJobs(std::vector<Job>& jobs, std::vector<std::thread>& threads, Pendin
         return;
     }
     for (size_t r = 0; !done(); ++r) {
-        for (size_t k = 0; k < jobs.size(); ++k)
-            if (!jobs[k].finished) PinThread(threads[k], cores[(k + r) % cores.size()]);
+        for (size_t k = 0, rank = 0; k < jobs.size(); ++k)
+            if (!jobs[k].finished) PinThread(threads[k], cores[CoreOfJob(rank++, pending.left, r, cores.size())]);
         pending.changed.wait_for(lock, kCoreTurn, done);
     }
 }
 }  // namespace
+
+size_t CoreOfJob(size_t rank, size_t playing, size_t turn, size_t cores) {
+    // Each job steps through max(playing, cores) places, which sit on the cores in turn:
+    // with more jobs than cores the jobs sharing a core change every turn too.
+    const size_t places = std::max(playing, cores);
+    return (rank + turn) % places % cores;
+}
 
 std::string TagJobLine(std::string_view line, int job) {
     std::string out = "{\"job\":" + std::to_string(job);
