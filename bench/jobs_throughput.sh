@@ -11,7 +11,9 @@
 # worlds play seeds 1 to N, which cost differently (seed 1 is among the cheap ones), so the
 # same N jobs are also run one after another, each alone: their summed time against N x
 # the wall time of the run with all of them at once, right after, is the efficiency on
-# the same work. The load average is printed with each figure:
+# the same work. Last, the same N jobs run as N separate processes at once, which share
+# nothing but the machine: what they lose against the jobs one at a time is the machine's
+# own (cores that slow down when all are busy), not the game's. The load average is printed with each figure:
 # on a shared machine the wall clock measures the other processes too. Game seconds
 # per processor second are given beside: their ratio shows what the worlds cost each
 # other (shared caches, locks), apart from waiting for a core or for the longest job.
@@ -68,3 +70,14 @@ done
 read -r gn wn cn mn <<< "$(run "$jobs")"
 printf "the same %d jobs one at a time: %.2f s wall (%.2f s processor), all at once %.2f s (%.2f s); efficiency on the same work %.2f, per processor second %.2f\n" \
   "$jobs" "$serial" "$serialcpu" "$wn" "$cn" "$(echo "scale=4; $serial / ($jobs * $wn)" | bc)" "$(echo "scale=4; $serialcpu / $cn" | bc)"
+
+# The same jobs as separate processes, all at once: wall time from the first start to the last end.
+start=$(date +%s.%N)
+for k in $(seq 1 "$jobs"); do
+  "$game" --headless --autoplay --seconds "$seconds" --seed "$k" --date 2026-03-05 \
+    --data-dir "$work/proc-$k" --report "$work/proc-$k.jsonl" 2>/dev/null &
+done
+wait
+wp=$(echo "$(date +%s.%N) - $start" | bc)
+printf "the same %d jobs as %d processes at once: %.2f s wall; efficiency on the same work %.2f\n" \
+  "$jobs" "$jobs" "$wp" "$(echo "scale=4; $serial / ($jobs * $wp)" | bc)"
