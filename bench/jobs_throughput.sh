@@ -13,10 +13,11 @@
 # the wall time of the run with all of them at once, right after, is the efficiency on
 # the same work. Last, the same N jobs run as N separate processes at once, which share
 # nothing but the machine: what they lose against the jobs one at a time is the machine's
-# own (cores that slow down when all are busy), not the game's. The load average is printed with each figure:
-# on a shared machine the wall clock measures the other processes too. Game seconds
-# per processor second are given beside: their ratio shows what the worlds cost each
-# other (shared caches, locks), apart from waiting for a core or for the longest job.
+# own (cores that slow down when all are busy), not the game's. The load average is
+# printed with each figure: on a shared machine the wall clock measures the other
+# processes too. Game seconds per processor second are given beside: their ratio shows
+# what the worlds cost each other (shared caches, locks), apart from waiting for a core
+# or for the longest job.
 #
 #   bench/jobs_throughput.sh [build dir] [jobs] [game seconds per job] [rounds]
 set -euo pipefail
