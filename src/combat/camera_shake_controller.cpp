@@ -27,8 +27,7 @@ bool DemonstrationVisible(const M* menu) {
 }  // namespace
 
 CameraShakeController* CameraShakeController::Instance(Scene& scene) {
-    Component* c = scene.SingleInstanceOf<CameraShakeController>();
-    return c && !c->IsDestroying() ? static_cast<CameraShakeController*>(c) : nullptr;
+    return scene.LiveSingleInstanceOf<CameraShakeController>();
 }
 
 void CameraShakeController::Load(const ContentReader& r) {
@@ -47,7 +46,7 @@ void CameraShakeController::Awake() {
 }
 
 void CameraShakeController::OnDestroy() {
-    if (scene().SingleInstanceOf<CameraShakeController>() == this) scene().SetSingleInstanceOf<CameraShakeController>(nullptr);
+    scene().ForgetSingleInstanceOf<CameraShakeController>(this);
 }
 
 void CameraShakeController::Start() {

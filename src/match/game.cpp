@@ -34,8 +34,7 @@ namespace lb {
 LB_REGISTER_COMPONENT(Game);
 
 Game* Game::instance(Scene& scene) {
-    Component* c = scene.SingleInstanceOf<Game>();
-    return c && !c->IsDestroying() ? static_cast<Game*>(c) : nullptr;
+    return scene.LiveSingleInstanceOf<Game>();
 }
 
 void Game::SetInstance(Scene& scene, Game* g) { scene.SetSingleInstanceOf<Game>(g); }
@@ -117,7 +116,7 @@ void Game::OnDestroy() {
     if (gameSession) gameSession->OnLevelPointChange.Unsubscribe(this);
     for (auto& p : players)
         if (p && p->characterHealth) p->characterHealth->OnStickmanDie.Unsubscribe(this);
-    if (scene().SingleInstanceOf<Game>() == this) SetInstance(scene(), nullptr);
+    scene().ForgetSingleInstanceOf<Game>(this);
 }
 
 void Game::OnApplicationPause(bool paused) {

@@ -30,13 +30,12 @@ public:
     }
     /// The remembered instance without searching or creating; null when none.
     static T* Existing(Scene& scene) {
-        Component* c = scene.template SingleInstanceOf<T>();
-        return c && !c->IsDestroying() ? static_cast<T*>(c) : nullptr;
+        return scene.template LiveSingleInstanceOf<T>();
     }
 
 protected:
     void OnDestroy() override {
-        if (this->scene().template SingleInstanceOf<T>() == this) this->scene().template SetSingleInstanceOf<T>(nullptr);
+        this->scene().template ForgetSingleInstanceOf<T>(this);
     }
 };
 

@@ -14,25 +14,18 @@ namespace {
 template <class T>
 bool KeepFirst(T* self) {
     Scene& scene = self->scene();
-    Component* kept = scene.template SingleInstanceOf<T>();
-    if (!kept || kept->IsDestroying()) {
+    T* kept = scene.template LiveSingleInstanceOf<T>();
+    if (!kept) {
         scene.template SetSingleInstanceOf<T>(self);
         return true;
     }
     if (kept != self) scene.Destroy(self->gameObject());
     return false;
 }
-
-template <class T>
-void ForgetIfKept(T* self) {
-    Scene& scene = self->scene();
-    if (scene.template SingleInstanceOf<T>() == self) scene.template SetSingleInstanceOf<T>(nullptr);
-}
 }  // namespace
 
 Storage* Storage::instance(Scene& scene) {
-    Component* kept = scene.SingleInstanceOf<Storage>();
-    if (kept && !kept->IsDestroying()) return static_cast<Storage*>(kept);
+    if (Storage* kept = scene.LiveSingleInstanceOf<Storage>()) return kept;
     return scene.FindObjectOfType<Storage>(true);
 }
 
@@ -77,12 +70,12 @@ void Storage::Awake() {
     if (KeepFirst(this)) gameObject()->Root()->DontDestroyOnLoad();
 }
 
-void Storage::OnDestroy() { ForgetIfKept(this); }
+void Storage::OnDestroy() { scene().ForgetSingleInstanceOf<Storage>(this); }
 
 void KeepAcrossScenes::Awake() {
     if (KeepFirst(this)) gameObject()->Root()->DontDestroyOnLoad();
 }
 
-void KeepAcrossScenes::OnDestroy() { ForgetIfKept(this); }
+void KeepAcrossScenes::OnDestroy() { scene().ForgetSingleInstanceOf<KeepAcrossScenes>(this); }
 
 }  // namespace lb

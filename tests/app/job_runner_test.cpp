@@ -38,9 +38,10 @@ TEST(JobRunner, JobsTurnRoundTheCoresEvenlyAndFairly) {
             for (size_t j = 0; j < c.playing; ++j) share[j] += 1.0 / load[core[j]];
         }
         for (size_t j = 1; j < c.playing; ++j) EXPECT_NEAR(share[j], share[0], 1e-9) << "job " << j;
-        if (c.playing <= c.cores)
+        if (c.playing <= c.cores) {
             for (size_t j = 0; j < c.playing; ++j)
                 EXPECT_EQ(*std::min_element(visits[j].begin(), visits[j].end()), 1) << "job " << j << " missed a core";
+        }
     }
 }
 

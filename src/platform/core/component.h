@@ -116,14 +116,18 @@ public:
     /// This component as a T, or null: dynamic_cast, with the answer remembered per class.
     template <class T>
     T* As() {
-        if constexpr (std::is_base_of_v<Component, T>) {
-            if (kind_) {
-                ComponentKind::Answer& a = kind_->About(ComponentTypeSlot<T>());
-                if (a == ComponentKind::kUnknown) a = dynamic_cast<T*>(this) ? ComponentKind::kIs : ComponentKind::kIsNot;
-                return a == ComponentKind::kIs ? static_cast<T*>(this) : nullptr;
+        if constexpr (std::is_same_v<T, Component>) {
+            return this;  // every component is one
+        } else {
+            if constexpr (std::is_base_of_v<Component, T>) {
+                if (kind_) {
+                    ComponentKind::Answer& a = kind_->About(ComponentTypeSlot<T>());
+                    if (a == ComponentKind::kUnknown) a = dynamic_cast<T*>(this) ? ComponentKind::kIs : ComponentKind::kIsNot;
+                    return a == ComponentKind::kIs ? static_cast<T*>(this) : nullptr;
+                }
             }
+            return dynamic_cast<T*>(this);
         }
-        return dynamic_cast<T*>(this);
     }
 
 private:

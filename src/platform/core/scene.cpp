@@ -381,8 +381,7 @@ void Scene::PauseUpdates(Component* c, Component::FramePhase pass) {
     if (c->parked_ & (1 << step) || !(c->phases_ & pass) || c->destroying_) return;
     std::vector<Component*>& list = *stepLists_[step];
     // Mostly asked by the component whose turn it is.
-    size_t at = pass_.list == &list && pass_.at < list.size() && list[pass_.at] == c ? pass_.at : list.size();
-    if (at == list.size()) at = static_cast<size_t>(std::find(list.begin(), list.end(), c) - list.begin());
+    const size_t at = PlaceOf(list, pass_.list == &list ? pass_.at : list.size(), c);
     if (at < list.size()) Park(c, step, at);
 }
 

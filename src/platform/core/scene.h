@@ -136,6 +136,17 @@ public:
         if (slot >= singleSlots_.size()) singleSlots_.resize(slot + 1);
         singleSlots_[slot] = Ref<Component>(c);
     }
+    /// The single instance of type T as a T, unless it is being destroyed.
+    template <class T>
+    T* LiveSingleInstanceOf() const {
+        Component* c = SingleInstanceOf<T>();
+        return c && !c->IsDestroying() ? static_cast<T*>(c) : nullptr;
+    }
+    /// Forgets the single instance of type T if it is `c`: for its OnDestroy.
+    template <class T>
+    void ForgetSingleInstanceOf(const Component* c) {
+        if (SingleInstanceOf<T>() == c) SetSingleInstanceOf<T>(nullptr);
+    }
 
     /// A plain single instance owned by this scene (the store, the day, event hubs): made
     /// with T's default constructor on first use, destroyed after every object of the scene.
